@@ -1,0 +1,68 @@
+#pragma once
+// The C++ interface of korven: one call runs every problem of an input data file.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korven {
+
+// Local date and time as printed in the report frame.
+struct DateTime {
+  int year = 2000;
+  int month = 1;  // 1..12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+using Clock = std::function<DateTime()>;
+
+// The machine's local clock.
+DateTime local_now();
+
+struct RunOptions {
+  Clock clock;                          // defaults to local_now
+  std::ostream* error_stream = nullptr; // channel 0; defaults to std::cerr
+};
+
+enum class ProblemOutcome {
+  Completed,           // closed, or a single pass
+  NotClosed,           // iteration limit reached outside the closure tolerance
+  DeflectionExceeded,  // maximum allowable deflection exceeded
+  NotSolved,           // the run ended before this problem was solved
+};
+
+struct ProblemSummary {
+  int problem = 0;
+  ProblemOutcome outcome = ProblemOutcome::NotSolved;
+  int iterations = 0;
+  double max_deflection = 0.0;        // largest |y|, internal length unit
+  double max_deflection_depth = 0.0;  // depth of that station, internal length unit
+  double max_moment = 0.0;            // largest |M|, force x length
+  double max_moment_depth = 0.0;
+};
+
+enum class RunStatus {
+  Completed,         // the run was carried out (outcomes are in the problems and the report)
+  FilesUnavailable,  // the run-control file or a file it names could not be opened
+  RunStopped,        // a run stop ended the run; see stop_code
+};
+
+struct RunResult {
+  RunStatus status = RunStatus::Completed;
+  std::optional<std::string> stop_code;  // set for a run stop that has a code
+  bool input_error = false;              // the run ended on an error found in the input
+  std::string message;                   // what went wrong, when anything did
+  std::vector<ProblemSummary> problems;
+};
+
+// Runs the run-control file at `names_file`. Never ends the process and never
+// throws for bad input: everything comes back in the result and the report.
+RunResult run(const std::filesystem::path& names_file, const RunOptions& options = {});
+
+}  // namespace korven

@@ -1,0 +1,114 @@
+#include "engine/driver.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/messages.h"
+#include "engine/run_context.h"
+#include "engine/stops.h"
+#include "input/control.h"
+#include "report/frame.h"
+#include "report/layout.h"
+
+namespace korven {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+void report_read_error(RunContext& ctx, const ReadError& e) {
+  const std::string where = upper(ctx.driver.reading);
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',A,': EXPECTED ',A,"
+                      "', FOUND ',A,/,'     WHILE READING ',A"),
+        std::to_string(e.line()), upper(e.expected()), e.found(), where);
+}
+
+void read_title(RunContext& ctx) {
+  ctx.driver.reading = "the title record";
+  ctx.driver.current_title = ctx.in().read_title(70, 80);
+  ctx.driver.problem_counter += 1;
+  ctx.driver.end_of_problem = 0;
+  ctx.driver.failure_flag = 0;
+  if (ctx.driver.problem_counter == 1) ctx.driver.first_title = ctx.driver.current_title;
+}
+
+void write_heading(RunContext& ctx, OutChannel& out) {
+  write_problem_heading(out, ctx.control.stage_count, ctx.driver.problem_counter,
+                        ctx.driver.current_title, ctx.driver.first_title);
+}
+
+void write_frame(RunContext& ctx) {
+  if (ctx.driver.problem_counter > 1) write(ctx.report, KORVEN_LAYOUT("/"));
+  write_banner(ctx.report, ctx.files.version);
+  write_file_lines(ctx.report, ctx.files.input_path, ctx.files.report_path, ctx.files.plot_path);
+  write_date_block(ctx.report, ctx.clock());
+  for (OutChannel* out : {&ctx.report, &ctx.monitor}) {
+    write(*out, KORVEN_LAYOUT(""));
+    write_heading(ctx, *out);
+  }
+}
+
+void reject_unsupported(RunContext& ctx) {
+  if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
+  if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
+}
+
+// Steps of one problem up to its end-of-problem record.
+void run_problem(RunContext& ctx) {
+  ProblemSummary summary;
+  summary.problem = ctx.driver.problem_counter;
+  ctx.summaries.push_back(summary);
+
+  select_unit_labels(ctx);
+  read_control_parameters(ctx);
+  read_specified_deflections(ctx);
+  reject_unsupported(ctx);
+
+  write_heading(ctx, ctx.report);
+
+  ctx.driver.reading = "the end-of-problem record";
+  ctx.in().read({ctx.driver.end_of_problem});
+}
+
+bool another_problem_follows(const RunContext& ctx) {
+  const int eop = ctx.driver.end_of_problem;
+  return eop != 0 && eop != ctx.control.stage_count;
+}
+
+void end_of_run(RunContext& ctx) {
+  write_closing_lines(ctx.report);
+  write_closing_lines(ctx.monitor);
+}
+
+}  // namespace
+
+void run_problems(RunContext& ctx) {
+  try {
+    try {
+      do {
+        read_title(ctx);
+        read_first_control_record(ctx);
+        write_frame(ctx);
+        run_problem(ctx);
+      } while (another_problem_follows(ctx));
+    } catch (const ReadError& e) {
+      report_read_error(ctx, e);
+      throw AnalysisStop();
+    }
+  } catch (const AnalysisStop&) {
+    ctx.driver.stopped_on_error = true;
+  } catch (const RunStop&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A fault of the engine itself: say so in the report rather than crash the host.
+    write_error(ctx.report, "     ERROR STOP -- INTERNAL ERROR: " + std::string(e.what()));
+    ctx.driver.stopped_on_error = true;
+  }
+  end_of_run(ctx);
+}
+
+}  // namespace korven

@@ -1,0 +1,26 @@
+#include "engine/messages.h"
+
+#include "engine/stops.h"
+#include "report/layout.h"
+
+namespace korven {
+
+void write_error(OutChannel& report, std::string_view message) {
+  write(report, KORVEN_LAYOUT("/,/,A"), message);
+}
+
+void write_capacity_error(OutChannel& report) {
+  write(report, KORVEN_LAYOUT("/,/,A,/,/"), msg::kTooMuchData);
+}
+
+void stop_with_error(OutChannel& report, std::string_view message) {
+  write_error(report, message);
+  throw AnalysisStop();
+}
+
+void stop_with_capacity_error(OutChannel& report) {
+  write_capacity_error(report);
+  throw AnalysisStop();
+}
+
+}  // namespace korven

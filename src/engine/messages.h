@@ -1,0 +1,42 @@
+#pragma once
+// The error lines of the output report, in one place.
+
+#include <string>
+#include <string_view>
+
+namespace korven {
+
+class OutChannel;
+
+namespace msg {
+inline constexpr std::string_view kTooMuchData = "     TOO MUCH DATA FOR AVAILABLE STORAGE";
+inline constexpr std::string_view kStationsNotInOrder = "     ERROR STOP -- STATIONS NOT IN ORDER";
+inline constexpr std::string_view kNonZeroBeyondEnd = "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END";
+}  // namespace msg
+
+// Two empty lines, then the message line.
+void write_error(OutChannel& report, std::string_view message);
+// TOO MUCH DATA FOR AVAILABLE STORAGE with two empty lines before and after.
+void write_capacity_error(OutChannel& report);
+
+// Writes the error and throws AnalysisStop.
+[[noreturn]] void stop_with_error(OutChannel& report, std::string_view message);
+[[noreturn]] void stop_with_capacity_error(OutChannel& report);
+
+}  // namespace korven
+
+namespace korven::msg {
+inline constexpr std::string_view kBadUnitSystem =
+    "     ERROR STOP -- UNIT SYSTEM CODE MUST BE 1 (ENGLISH) OR 2 (SI)";
+inline constexpr std::string_view kIncrementsBelowOne =
+    "     ERROR STOP -- NUMBER OF INCREMENTS MUST BE AT LEAST 1";
+inline constexpr std::string_view kIncrementNotPositive =
+    "     ERROR STOP -- INCREMENT LENGTH MUST BE GREATER THAN ZERO";
+}  // namespace korven::msg
+
+namespace korven::msg {
+inline constexpr std::string_view kWallSectionsUnsupported =
+    "     ERROR STOP -- WALL SECTIONS CANNOT BE ANALYSED BY THIS VERSION";
+inline constexpr std::string_view kUserCurvesUnsupported =
+    "     ERROR STOP -- USER P-Y CURVES CANNOT BE ANALYSED BY THIS VERSION";
+}  // namespace korven::msg

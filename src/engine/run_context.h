@@ -1,0 +1,61 @@
+#pragma once
+// Everything one run knows. Passed by reference to every phase; nothing of a
+// run lives anywhere else, so two runs can share a process.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/free_reader.h"
+#include "korven/run.h"
+#include "model/control.h"
+#include "model/wall_model.h"
+#include "report/channel.h"
+#include "report/units.h"
+
+namespace korven {
+
+// The run-control file's values, trailing blanks removed from the paths.
+struct RunControlFile {
+  std::string version;  // 12 characters, blank-padded
+  std::string input_path;
+  std::string report_path;
+  std::string plot_path;
+  std::string monitor_path;
+  std::string py_handoff_path;
+  std::string pressure_handoff_path;
+};
+
+struct DriverState {
+  int problem_counter = 0;
+  std::string current_title;  // 80 characters
+  std::string first_title;    // 80 characters
+  int end_of_problem = 0;
+  int failure_flag = 0;
+  const char* reading = "";   // record group being read, for read error messages
+  bool stopped_on_error = false;
+};
+
+struct RunContext {
+  RunControlFile files;
+  Clock clock;
+  std::ostream* console = nullptr;  // channel 0
+
+  // Channels 6, 3 and 4, and the input data file on channel 5.
+  OutChannel report;
+  OutChannel plot;
+  OutChannel monitor;
+  std::optional<FreeReader> input;
+
+  DriverState driver;
+  ControlParameters control;
+  UnitLabels labels;
+  WallModel wall;
+
+  std::vector<ProblemSummary> summaries;
+
+  FreeReader& in() { return *input; }
+};
+
+}  // namespace korven
