@@ -10,6 +10,7 @@
 #include "input/free_reader.h"
 #include "korven/run.h"
 #include "model/control.h"
+#include "model/sections.h"
 #include "model/wall_model.h"
 #include "report/channel.h"
 #include "report/units.h"
@@ -51,6 +52,7 @@ struct RunContext {
   DriverState driver;
   ControlParameters control;
   UnitLabels labels;
+  SectionTable sections;
   WallModel wall;
 
   std::vector<ProblemSummary> summaries;
