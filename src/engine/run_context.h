@@ -11,6 +11,7 @@
 #include "korven/run.h"
 #include "model/control.h"
 #include "model/sections.h"
+#include "model/soil.h"
 #include "model/wall_model.h"
 #include "report/channel.h"
 #include "report/units.h"
@@ -54,6 +55,9 @@ struct RunContext {
   UnitLabels labels;
   SectionTable sections;
   WallModel wall;
+  WallInformation wall_info;
+  SoilLayers soil;
+  ModificationFactors py_factors;
 
   std::vector<ProblemSummary> summaries;
 
