@@ -16,9 +16,10 @@ namespace korven {
 class ReadError : public std::runtime_error {
  public:
   ReadError(int line, std::string expected, std::string found);
-  int line() const { return line_; }                            // 1-based; 0 when unknown
-  const std::string& expected() const { return expected_; }     // "an integer", "a real", ...
-  const std::string& found() const { return found_; }           // offending text, or "end of file"
+  // 1-based; 0 when unknown. At the end of the file: the file's last line (1 when empty).
+  int line() const { return line_; }
+  const std::string& expected() const { return expected_; }  // "an integer", "a real", ...
+  const std::string& found() const { return found_; }        // offending text, or "end of file"
 
  private:
   int line_;
@@ -32,14 +33,16 @@ struct ReadTarget {
   enum class Kind : std::uint8_t { Integer, Real, Text };
   Kind kind;
   void* place;
-  int width = 0;  // text width; the text is blank-padded to it
+  int width = 0;  // text width; the text is blank-padded or cut to it (0: kept as read)
 
   ReadTarget(int& v) : kind(Kind::Integer), place(&v) {}
   ReadTarget(double& v) : kind(Kind::Real), place(&v) {}
   ReadTarget(std::string& v, int text_width) : kind(Kind::Text), place(&v), width(text_width) {}
 };
 
-inline ReadTarget text_target(std::string& v, int width) { return ReadTarget(v, width); }
+inline ReadTarget text_target(std::string& v, int width) {
+  return ReadTarget(v, width);
+}
 
 class FreeReader {
  public:

@@ -1,0 +1,344 @@
+#include "input/free_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace korven {
+
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool is_separator(char c) {
+  return is_blank(c) || c == ',' || c == '/';
+}
+bool is_quote(char c) {
+  return c == '\'' || c == '"';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+const char* kind_name(ReadTarget::Kind kind) {
+  switch (kind) {
+    case ReadTarget::Kind::Integer:
+      return "an integer";
+    case ReadTarget::Kind::Real:
+      return "a real";
+    case ReadTarget::Kind::Text:
+      return "a text";
+  }
+  return "a value";
+}
+
+std::string message(int line, const std::string& expected, const std::string& found) {
+  std::string text = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+  return text + "expected " + expected + ", found " + found;
+}
+
+// Optional sign and digits only; a decimal point or an exponent is not an integer.
+std::optional<std::int32_t> parse_integer(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return std::nullopt;
+  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t value = 0;
+  for (; i < s.size(); ++i) {
+    if (!is_digit(s[i])) return std::nullopt;
+    value = value * 10 + (s[i] - '0');
+    if (value > limit) return std::nullopt;
+  }
+  if (negative) return static_cast<std::int32_t>(-value);
+  if (value == limit) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+// Integer, fixed point, or either with an E or D exponent. The syntax is checked
+// here so that from_chars never sees anything it would read differently
+// (hex, inf, nan, a '+' it rejects).
+std::optional<double> parse_real(std::string_view s) {
+  std::string normal;
+  normal.reserve(s.size());
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') normal += '-';
+    ++i;
+  }
+  std::size_t digits = 0;
+  for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal += s[i];
+  if (i < s.size() && s[i] == '.') {
+    normal += s[i++];
+    for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal += s[i];
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < s.size()) {
+    const char e = s[i];
+    if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return std::nullopt;
+    normal += 'e';
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
+    std::size_t exponent_digits = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i, ++exponent_digits) normal += s[i];
+    if (exponent_digits == 0 || i != s.size()) return std::nullopt;
+  }
+  double value = 0.0;
+  const char* end = normal.data() + normal.size();
+  const auto [ptr, ec] = std::from_chars(normal.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;  // out of range included
+  return value;
+}
+
+void store_text(std::string& place, std::string_view text, int width) {
+  if (width <= 0) {
+    place.assign(text);
+    return;
+  }
+  const auto w = static_cast<std::size_t>(width);
+  place.assign(text.substr(0, w));
+  place.resize(w, ' ');
+}
+
+// Walks the values of one record in list-directed fashion: blanks, line ends
+// and a comma (with blanks around it) separate values; a comma that follows
+// another comma, or opens the record, stands for a null value.
+class RecordScanner {
+ public:
+  enum class Item : std::uint8_t { Value, Null, End };
+
+  RecordScanner(const std::vector<std::string>& lines, std::size_t first_row)
+      : lines_(lines), row_(first_row) {}
+
+  // The next item; `expected` names the field it is for, for error messages.
+  Item next(const char* expected) {
+    for (;;) {
+      seek_nonblank(expected);
+      const char c = current()[col_];
+      if (c == '/') return Item::End;
+      if (c != ',') break;
+      ++col_;
+      if (after_comma_) {
+        repeat_ = 1;
+        return Item::Null;
+      }
+      after_comma_ = true;
+    }
+    after_comma_ = false;
+    value_line_ = static_cast<int>(row_) + 1;
+    const std::size_t start = col_;
+    repeat_ = read_repeat_count(expected);
+    const bool bare_count =
+        col_ != start && (col_ == current().size() || is_separator(current()[col_]));
+    if (bare_count) return Item::Null;
+    read_value(expected);
+    return Item::Value;
+  }
+
+  int repeat() const { return repeat_; }
+  const std::string& text() const { return text_; }
+  const std::string& raw() const { return raw_; }
+  bool quoted() const { return quoted_; }
+  int value_line() const { return value_line_; }
+  std::size_t row() const { return row_; }
+
+ private:
+  const std::string& current() const { return lines_[row_]; }
+
+  [[noreturn]] void end_of_file(const char* expected) const {
+    throw ReadError(std::max(1, static_cast<int>(lines_.size())), expected, "end of file");
+  }
+
+  // Skips blanks and line ends (blank lines included) up to the next character.
+  void seek_nonblank(const char* expected) {
+    for (;;) {
+      if (row_ >= lines_.size()) end_of_file(expected);
+      const std::string& line = current();
+      while (col_ < line.size() && is_blank(line[col_])) ++col_;
+      if (col_ < line.size()) return;
+      ++row_;
+      col_ = 0;
+    }
+  }
+
+  std::string_view token_from(std::size_t start) const {
+    const std::string& line = current();
+    std::size_t end = start;
+    while (end < line.size() && !is_separator(line[end])) ++end;
+    return std::string_view(line).substr(start, end - start);
+  }
+
+  // "r*" in front of a value: r copies of it, or r null values when nothing follows.
+  int read_repeat_count(const char* expected) {
+    const std::string& line = current();
+    std::size_t end = col_;
+    while (end < line.size() && is_digit(line[end])) ++end;
+    if (end == col_ || end == line.size() || line[end] != '*') return 1;
+    const auto count = parse_integer(std::string_view(line).substr(col_, end - col_));
+    if (!count || *count < 1) throw ReadError(value_line_, expected, std::string(token_from(col_)));
+    col_ = end + 1;
+    return *count;
+  }
+
+  void read_value(const char* expected) {
+    const std::string& line = current();
+    quoted_ = is_quote(line[col_]);
+    if (!quoted_) {
+      const std::string_view token = token_from(col_);
+      text_.assign(token);
+      raw_.assign(token);
+      col_ += token.size();
+      return;
+    }
+    read_quoted(expected);
+  }
+
+  // A quoted text may go on over line ends, which add nothing to it; a doubled
+  // quote inside stands for one.
+  void read_quoted(const char* expected) {
+    const char quote = current()[col_++];
+    text_.clear();
+    for (;;) {
+      if (col_ == current().size()) {
+        ++row_;
+        col_ = 0;
+        if (row_ >= lines_.size()) end_of_file(expected);
+        continue;
+      }
+      const std::string& line = current();
+      const char c = line[col_++];
+      if (c != quote) {
+        text_ += c;
+      } else if (col_ < line.size() && line[col_] == quote) {
+        text_ += quote;
+        ++col_;
+      } else {
+        break;
+      }
+    }
+    raw_.assign(1, quote).append(text_).append(1, quote);
+    if (col_ < current().size() && !is_separator(current()[col_])) {
+      raw_ += token_from(col_);
+      throw ReadError(static_cast<int>(row_) + 1, expected, raw_);
+    }
+  }
+
+  const std::vector<std::string>& lines_;
+  std::size_t row_;
+  std::size_t col_ = 0;
+  bool after_comma_ = true;
+  int repeat_ = 1;
+  int value_line_ = 0;
+  bool quoted_ = false;
+  std::string text_;
+  std::string raw_;
+};
+
+void assign(const ReadTarget& target, const RecordScanner& scan) {
+  const char* expected = kind_name(target.kind);
+  switch (target.kind) {
+    case ReadTarget::Kind::Integer: {
+      const auto value = scan.quoted() ? std::nullopt : parse_integer(scan.text());
+      if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
+      *static_cast<int*>(target.place) = *value;
+      return;
+    }
+    case ReadTarget::Kind::Real: {
+      const auto value = scan.quoted() ? std::nullopt : parse_real(scan.text());
+      if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
+      *static_cast<double*>(target.place) = *value;
+      return;
+    }
+    case ReadTarget::Kind::Text:
+      store_text(*static_cast<std::string*>(target.place), scan.text(), target.width);
+      return;
+  }
+}
+
+}  // namespace
+
+ReadError::ReadError(int line, std::string expected, std::string found)
+    : std::runtime_error(message(line, expected, found)),
+      line_(line),
+      expected_(std::move(expected)),
+      found_(std::move(found)) {}
+
+FreeReader::FreeReader(std::string_view content) {
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    if (end > start && content[end - 1] == '\r') --end;
+    lines_.emplace_back(content.substr(start, end - start));
+    start = next;
+  }
+}
+
+FreeReader FreeReader::from_file(const std::string& path) {
+  const auto failure = [&path](int error) {
+    const std::string reason =
+        error != 0 ? std::error_code(error, std::generic_category()).message() : "a read failure";
+    return ReadError(0, "a readable file \"" + path + "\"", reason);
+  };
+  errno = 0;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) throw failure(errno);
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    content.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(file.get())) throw failure(errno);
+  return FreeReader(content);
+}
+
+std::string FreeReader::read_line() {
+  if (at_end())
+    throw ReadError(std::max(1, static_cast<int>(lines_.size())), "a record", "end of file");
+  return lines_[next_line_++];
+}
+
+std::string FreeReader::read_title(std::size_t keep, std::size_t pad) {
+  std::string title = read_line();
+  if (title.size() > keep) title.resize(keep);
+  if (title.size() < pad) title.resize(pad, ' ');
+  return title;
+}
+
+void FreeReader::read(std::initializer_list<ReadTarget> targets) {
+  if (targets.size() == 0) {  // an empty list still takes one record
+    read_line();
+    return;
+  }
+  RecordScanner scan(lines_, next_line_);
+  try {
+    auto item = RecordScanner::Item::Null;
+    int copies_left = 0;
+    for (const ReadTarget& target : targets) {
+      if (copies_left == 0) {
+        item = scan.next(kind_name(target.kind));
+        if (item == RecordScanner::Item::End) break;
+        copies_left = scan.repeat();
+      }
+      --copies_left;
+      if (item == RecordScanner::Item::Value) assign(target, scan);
+    }
+  } catch (const ReadError&) {
+    next_line_ = std::min(lines_.size(), scan.row() + 1);
+    throw;
+  }
+  next_line_ = scan.row() + 1;  // the rest of the last line is skipped
+}
+
+}  // namespace korven
