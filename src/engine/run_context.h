@@ -9,7 +9,9 @@
 
 #include "input/free_reader.h"
 #include "korven/run.h"
+#include "model/active_pressure.h"
 #include "model/control.h"
+#include "model/curves.h"
 #include "model/sections.h"
 #include "model/soil.h"
 #include "model/wall_model.h"
@@ -58,6 +60,8 @@ struct RunContext {
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
+  ActivePressureTable active_pressure;
+  CurveTable curves;
 
   std::vector<ProblemSummary> summaries;
 

@@ -248,12 +248,14 @@ TEST(LayoutAgainstGfortran, SameTextForEveryDescriptor) {
     std::ofstream src(dir / "diff.f90");
     src << cmp.program();
   }
-  const std::string compile = "gfortran -O0 -o '" + (dir / "diff").string() + "' '" +
-                              (dir / "diff.f90").string() + "' > '" +
-                              (dir / "gfortran.log").string() + "' 2>&1";
+  // Built with append: GCC 12 warns falsely on chains of operator+ in release builds.
+  std::string compile = "gfortran -O0 -o '";
+  compile.append((dir / "diff").string()).append("' '").append((dir / "diff.f90").string());
+  compile.append("' > '").append((dir / "gfortran.log").string()).append("' 2>&1");
   ASSERT_EQ(std::system(compile.c_str()), 0) << slurp(dir / "gfortran.log");
-  const std::string run =
-      "'" + (dir / "diff").string() + "' > '" + (dir / "out.txt").string() + "'";
+  std::string run = "'";
+  run.append((dir / "diff").string()).append("' > '").append((dir / "out.txt").string());
+  run.append("'");
   ASSERT_EQ(std::system(run.c_str()), 0);
   const auto theirs = split_lines(slurp(dir / "out.txt"), "\n");
   fs::remove_all(dir);
