@@ -22,12 +22,12 @@ TEST(Evaluate, SegmentsInsideAtPointsAndExtendedBeyondBothEnds) {
     double y, p0, ks, p;
   };
   const Case cases[] = {
-      {-3.0, 0.0, 100.0, 300.0},    // below the first point: first segment extended
-      {-1.0, 0.0, 100.0, 100.0},    // at the first point
-      {0.5, 0.0, 100.0, -50.0},     // inside the second segment
-      {1.0, 0.0, 100.0, -100.0},    // at a point: the segment that ends there
-      {1.5, -100.0, 0.0, -100.0},   // flat segment
-      {5.0, -200.0, -50.0, 50.0},   // beyond the last point: last segment extended
+      {-3.0, 0.0, 100.0, 300.0},   // below the first point: first segment extended
+      {-1.0, 0.0, 100.0, 100.0},   // at the first point
+      {0.5, 0.0, 100.0, -50.0},    // inside the second segment
+      {1.0, 0.0, 100.0, -100.0},   // at a point: the segment that ends there
+      {1.5, -100.0, 0.0, -100.0},  // flat segment
+      {5.0, -200.0, -50.0, 50.0},  // beyond the last point: last segment extended
   };
   for (const Case& k : cases) {
     const CurveTangent t = evaluate(c, k.y);
