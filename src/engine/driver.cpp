@@ -9,6 +9,7 @@
 #include "input/control.h"
 #include "report/frame.h"
 #include "report/layout.h"
+#include "soil/py_framework.h"
 
 namespace korven {
 
@@ -55,7 +56,6 @@ void write_frame(RunContext& ctx) {
 
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
-  if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
 }
 
 // Steps of one problem up to its end-of-problem record.
@@ -68,6 +68,7 @@ void run_problem(RunContext& ctx) {
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
   reject_unsupported(ctx);
+  build_curve_table(ctx);
 
   write_heading(ctx, ctx.report);
 

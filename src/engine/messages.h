@@ -38,6 +38,13 @@ inline constexpr std::string_view kIncrementNotPositive =
 namespace korven::msg {
 inline constexpr std::string_view kWallSectionsUnsupported =
     "     ERROR STOP -- WALL SECTIONS CANNOT BE ANALYSED BY THIS VERSION";
-inline constexpr std::string_view kUserCurvesUnsupported =
-    "     ERROR STOP -- USER P-Y CURVES CANNOT BE ANALYSED BY THIS VERSION";
+}  // namespace korven::msg
+
+namespace korven::msg {
+inline constexpr std::string_view kSoilWidthNotPositive =
+    "     ERROR STOP -- WIDTH FOR SOIL RESISTANCE (WP) MUST BE GREATER THAN ZERO";
+inline constexpr std::string_view kPyHandoffUnavailable =
+    "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE OPENED";
+inline constexpr std::string_view kPyHandoffUnreadable =
+    "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE READ BACK";
 }  // namespace korven::msg

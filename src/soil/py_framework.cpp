@@ -1,0 +1,466 @@
+#include "soil/py_framework.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/messages.h"
+#include "engine/run_context.h"
+#include "engine/stops.h"
+#include "report/free_format.h"
+#include "report/layout.h"
+#include "soil/soil_echo.h"
+#include "soil/soil_profile.h"
+
+namespace korven {
+
+namespace {
+
+using py::CurveSide;
+using py::kSidePoints;
+using py::PyModel;
+using py::Side;
+using py::SideCurve;
+using py::SidePoints;
+
+constexpr double kContinuousRatio = 1.1;  // WA/WP below this is a continuous wall
+constexpr double kSmallDeflection = 1.0e-14;
+constexpr int kHandoffPoints = 2 * kSidePoints;  // both sides of a generated curve
+constexpr double kOneFootEnglish = 12.0;
+constexpr double kOneFootSi = 0.3048;
+
+int nearest_station(double x, double h) {
+  return static_cast<int>(std::lround(x / h));
+}
+
+void write_console_line(RunContext& ctx, const std::string& text) {
+  if (ctx.console) *ctx.console << text << '\n';
+}
+
+// ---------------------------------------------------------------------------
+// Generation
+
+// What every curve of one generation shares.
+struct Generation {
+  Generation(RunContext& c, const SoilProfile& p, OutChannel& out)
+      : ctx(c), profile(p), handoff(out) {}
+
+  RunContext& ctx;
+  const SoilProfile& profile;
+  OutChannel& handoff;
+  double h = 0.0;
+  double xe = 0.0;
+  double backfill_top = 0.0;  // X_TOP of the first input layer
+  double r = 0.0;             // WA/WP
+  bool continuous = false;
+  double one_foot = 0.0;
+  double theta = 0.0;
+  double surface_pressure = 0.0;
+  std::vector<double> integrals;  // F(k) of the layers done so far
+  std::ostringstream no_console;  // stands in when the run has no console
+
+  std::ostream& console() { return ctx.console ? *ctx.console : no_console; }
+};
+
+// The uniform surface pressure behind the wall enters the overburden of a
+// continuous wall; the surcharge data that carry it are not read in this version.
+double uniform_surface_pressure(const RunContext&) {
+  return 0.0;
+}
+
+py::SoilAtCurve soil_at(Generation& g, double z) {
+  std::ostream& console = g.console();
+  py::SoilAtCurve s;
+  s.c = c_at(g.profile, z, console);
+  s.phi = phi_at(g.profile, z, console);
+  s.e50 = e50_at(g.profile, z);
+  s.k = k_at(g.profile, z, console);
+  s.f6 = f6_at(g.profile, z);
+  s.gbar = gavg_at(g.profile, z);
+  return s;
+}
+
+py::LayerPlace place_of(const Generation& g, int k) {
+  const ProfileLayer& layer = g.profile.layers[static_cast<std::size_t>(k)];
+  py::LayerPlace place;
+  place.layer = k + 1;
+  place.top = layer.z_top;
+  place.bottom = layer.z_bot;
+  place.top_c = g.profile.properties.c[static_cast<std::size_t>(2 * k)];
+  place.bottom_c = g.profile.properties.c[static_cast<std::size_t>(2 * k + 1)];
+  for (int above = k - 1; above >= 0; --above) {
+    const ProfileLayer& l = g.profile.layers[static_cast<std::size_t>(above)];
+    if (l.type != kRock && l.type != kWeakRock) break;
+    place.rock_above += l.z_bot - l.z_top;
+  }
+  return place;
+}
+
+CurveSide side_at(const Generation& g, Side side, double z, const py::SoilAtCurve& soil,
+                  const py::LayerPlace& place) {
+  CurveSide s;
+  s.side = side;
+  s.si = g.ctx.control.si();
+  s.static_loading = g.ctx.soil.loading == 1;
+  s.ncycles = g.ctx.soil.ncycles;
+  s.z = z;
+  s.depth = side == Side::kExcavation ? z : z + g.xe - g.backfill_top;
+  s.b = g.ctx.wall_info.wp;
+  s.continuous = g.continuous;
+  s.one_foot = g.one_foot;
+  s.theta = g.theta;
+  s.soil = soil;
+  s.place = place;
+  return s;
+}
+
+const Layout& point_layout(py::PointStyle style) {
+  switch (style) {
+    case py::PointStyle::kFixed5:
+      return KORVEN_LAYOUT("1X,20X,2F20.5");
+    case py::PointStyle::kExponent3:
+      return KORVEN_LAYOUT("21X,2E20.3");
+    case py::PointStyle::kDExponent3:
+      return KORVEN_LAYOUT("1X,20X,2D20.3");
+    case py::PointStyle::kFixed3:
+      break;
+  }
+  return KORVEN_LAYOUT("1X,20X,2F20.3");
+}
+
+const Layout& handoff_layout(py::HandoffStyle style) {
+  switch (style) {
+    case py::HandoffStyle::kThreeDigits:
+      return KORVEN_LAYOUT("I5,2(2X,E10.3)");
+    case py::HandoffStyle::kFourDigitsPacked:
+      return KORVEN_LAYOUT("I5,1X,1P,2E10.3");
+    case py::HandoffStyle::kFourDigits:
+      break;
+  }
+  return KORVEN_LAYOUT("I5,2(1X,1P,E10.3)");
+}
+
+void write_side_heading(OutChannel& out, Side side) {
+  if (side == Side::kExcavation) {
+    write(out, KORVEN_LAYOUT("/,/,9X,'AT THE EXCAVATION SIDE'"));
+  } else {
+    write(out, KORVEN_LAYOUT("/,/,9X,'AT THE BACKFILL SIDE'"));
+  }
+}
+
+void write_small_deflection_warning(OutChannel& out, double modulus) {
+  write(out,
+        KORVEN_LAYOUT("/,29X,'**** WARNING ****',/,5X,'DEFLECTION IS LESS THAN 1.0E-14.  "
+                      "THE PROGRAM',/,5X,'USED A SOIL MODULUS OF ',D12.4"),
+        modulus);
+}
+
+// Applies the multipliers and the offset to one side, prints its points and
+// writes them to the hand-off file.
+void emit_side(Generation& g, const PyModel& model, const CurveSide& s, const SideCurve& curve,
+               double pm, double ym, double offset) {
+  OutChannel& out = g.ctx.report;
+  if (model.side_heading) write_side_heading(out, s.side);
+  model.print_side(out, g.ctx.labels, s);
+  const double modulus = std::isfinite(curve.initial_modulus) ? curve.initial_modulus : 0.0;
+  for (int i = 0; i < kSidePoints; ++i) {
+    const auto j = static_cast<std::size_t>(i);
+    double p = curve.p[j];
+    const double y = curve.y[j] * ym;
+    if (i > 0 && y < kSmallDeflection) {
+      write_small_deflection_warning(out, modulus);
+      p = modulus * curve.y[j];
+    }
+    const double pp = p * pm + offset;
+    write(out, point_layout(model.points), y, pp);
+    write(g.handoff, handoff_layout(model.handoff), i + 1, pp, y);
+  }
+  write(out, KORVEN_LAYOUT("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3"), pm,
+        ym);
+}
+
+// Both sides of the curve at depth z; returns the pass-1 value of the layer integral.
+double generate_curve(Generation& g, const PyModel& model, CurveSide excavation,
+                      CurveSide backfill) {
+  RunContext& ctx = g.ctx;
+  const WallInformation& w = ctx.wall_info;
+  const double x = g.xe + excavation.z;
+  const double pm = p_multiplier(x, g.xe, w.wa, w.wp, ctx.py_factors);
+  const double ym = y_multiplier(x, ctx.py_factors);
+  excavation.y_multiplier = backfill.y_multiplier = ym;
+  const double pa = py::active_offset(ctx.active_pressure.at(x), g.h, g.r,
+                                      model.cohesion_term(excavation), model.offset_floor);
+
+  write_free(g.handoff, x, kHandoffPoints);
+  const SideCurve front = model.side_curve(excavation);
+  emit_side(g, model, excavation, front, pm, ym, -pa);
+  if (g.continuous) {
+    backfill.sigv =
+        overburden_sigv(ctx.soil, g.surface_pressure, w.xw, x, ctx.control.unit_system, ctx.report);
+  }
+  emit_side(g, model, backfill, model.side_curve(backfill), pm, ym, pa);
+  return front.integral_value;
+}
+
+void generate_layer(Generation& g, int k) {
+  const ProfileLayer& layer = g.profile.layers[static_cast<std::size_t>(k)];
+  const PyModel& model = *py::find_py_model(layer.type);
+  py::LayerPlace place = place_of(g, k);
+  std::array<double, 5> depths{};
+  std::array<double, 5> values{};
+  double xeq = 0.0;
+  for (int i = 0; i < kCurvesPerProfileLayer; ++i) {
+    const auto j = static_cast<std::size_t>(i);
+    const double z = g.profile.curve_depths[static_cast<std::size_t>(5 * k + i)];
+    const py::SoilAtCurve soil = soil_at(g, z);
+    place.curve = i + 1;
+    place.curve_depth[j] = z;
+    place.curve_c[j] = soil.c;
+    CurveSide excavation = side_at(g, Side::kExcavation, z, soil, place);
+    CurveSide backfill = side_at(g, Side::kBackfill, z, soil, place);
+    if (k > 0 && i == 0) {
+      const double target = std::accumulate(g.integrals.begin(), g.integrals.end(), 0.0);
+      excavation.x = z - layer.z_top;  // not yet known; the models do not use it here
+      xeq = model.equivalent_depth(excavation, target);
+    }
+    excavation.x = k == 0 ? excavation.depth : excavation.depth - layer.z_top + xeq;
+    backfill.x = k == 0 ? backfill.depth : backfill.depth - layer.z_top + xeq;
+    depths[j] = z;
+    values[j] = generate_curve(g, model, excavation, backfill);
+  }
+  g.integrals.push_back(py::layer_integral(model.integral, depths, values, layer.z_bot));
+}
+
+// A layer whose model is missing, or a width that no model can use, ends the
+// analysis before any curve is written.
+void check_generation(RunContext& ctx, const SoilProfile& profile) {
+  for (const ProfileLayer& layer : profile.layers) {
+    if (py::find_py_model(layer.type) == nullptr) {
+      write(ctx.report,
+            KORVEN_LAYOUT("/,/,'     ERROR STOP -- P-Y CURVES FOR SOIL TYPE ',I2,"
+                          "' ARE NOT AVAILABLE IN THIS VERSION'"),
+            layer.type);
+      throw AnalysisStop();
+    }
+  }
+  if (profile.npl() > 0 && !(ctx.wall_info.wp > 0.0)) {
+    stop_with_error(ctx.report, msg::kSoilWidthNotPositive);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Read-back
+
+const Layout& generated_header_layout() {
+  return KORVEN_LAYOUT("1X,F10.2,1X,I5");
+}
+
+struct ReadBack {
+  RunContext& ctx;
+  FreeReader& file;
+  int user_count;
+  bool plot_users;
+};
+
+void read_user_curve(ReadBack& rb) {
+  RunContext& ctx = rb.ctx;
+  int station = 0;
+  int npoints = 0;
+  rb.file.read({station, npoints});
+  if (npoints < 0 || npoints > kMaxCurvePoints) stop_with_capacity_error(ctx.report);
+  const double h = ctx.control.h;
+  if (rb.plot_users) write_free(ctx.plot, station * h, npoints);
+  PyCurve c;
+  c.from = c.to = station;
+  c.contd = 1;
+  c.npts = npoints;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(npoints); ++i) {
+    int number = 0;
+    rb.file.read({number, c.p[i], c.y[i]});
+    if (rb.plot_users) write_free(ctx.plot, c.y[i], c.p[i]);
+    c.p[i] *= h;
+  }
+  ctx.curves.curves.push_back(c);
+}
+
+void read_side(FreeReader& file, SidePoints& side) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kSidePoints); ++i) {
+    int number = 0;
+    file.read({number, side.p[i], side.y[i]});
+  }
+}
+
+void read_generated_curve(ReadBack& rb) {
+  RunContext& ctx = rb.ctx;
+  double x = 0.0;
+  int npoints = 0;
+  rb.file.read({x, npoints});
+  if (npoints != kHandoffPoints) stop_with_error(ctx.report, msg::kPyHandoffUnreadable);
+  SidePoints excavation;
+  SidePoints backfill;
+  read_side(rb.file, excavation);
+  read_side(rb.file, backfill);
+  PyCurve c = py::combine_sides(excavation, backfill);
+  const double h = ctx.control.h;
+  c.from = c.to = nearest_station(x, h);
+  c.contd = 1;
+  if (rb.user_count > 0) {
+    write_free(ctx.plot, x, c.npts);
+  } else {
+    write(ctx.plot, generated_header_layout(), x, c.npts);
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(c.npts); ++i) {
+    write_free(ctx.plot, c.y[i], c.p[i]);
+    c.p[i] *= h;
+  }
+  ctx.curves.curves.push_back(c);
+}
+
+void read_curves(ReadBack& rb) {
+  RunContext& ctx = rb.ctx;
+  int total = 0;
+  rb.file.read({total});
+  write_console_line(ctx, free_format_line(std::array<FieldValue, 1>{FieldValue(total)}));
+  const int plotted = rb.plot_users ? total : total - rb.user_count;
+  write_free(ctx.plot, ctx.control.unit_system, plotted);
+  if (total > kMaxCurveCount || total > kMaxCurves) stop_with_capacity_error(ctx.report);
+  if (total < 0) throw AnalysisStop();
+  if (total == 0) write(ctx.report, KORVEN_LAYOUT(""));
+  for (int c = 0; c < total; ++c) {
+    if (c < rb.user_count) {
+      read_user_curve(rb);
+    } else {
+      read_generated_curve(rb);
+    }
+  }
+}
+
+void read_handoff(RunContext& ctx, int user_count, bool plot_users) {
+  std::optional<FreeReader> file;
+  try {
+    file.emplace(FreeReader::from_file(ctx.files.py_handoff_path));
+    ReadBack rb{ctx, *file, user_count, plot_users};
+    read_curves(rb);
+  } catch (const ReadError&) {
+    stop_with_error(ctx.report, msg::kPyHandoffUnreadable);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// User curves alone
+
+void plot_user_curves(RunContext& ctx, const std::vector<UserCurve>& curves) {
+  write_free(ctx.plot, ctx.control.unit_system, static_cast<int>(curves.size()));
+  for (const UserCurve& c : curves) {
+    write_free(ctx.plot, c.station, static_cast<int>(c.y.size()));
+    for (std::size_t i = 0; i < c.y.size(); ++i) {
+      write_free(ctx.plot, c.y[i] * c.y_multiplier, c.p[i] * c.p_multiplier);
+    }
+  }
+}
+
+void write_user_curves_to_handoff(OutChannel& handoff, const std::vector<UserCurve>& curves) {
+  for (const UserCurve& c : curves) {
+    write_free(handoff, c.station, static_cast<int>(c.y.size()));
+    for (std::size_t i = 0; i < c.y.size(); ++i) {
+      write_free(handoff, static_cast<int>(i + 1), c.p[i] * c.p_multiplier,
+                 c.y[i] * c.y_multiplier);
+    }
+  }
+}
+
+}  // namespace
+
+namespace py {
+
+double active_offset(double a, double h, double r, double cohesion_term, double floor) {
+  const double pa = a / h / std::max(1.0, r) - cohesion_term;
+  return pa < floor ? 0.0 : pa;
+}
+
+PyCurve combine_sides(const SidePoints& excavation, const SidePoints& backfill) {
+  PyCurve c;
+  c.npts = kCombinedPoints;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kSidePoints); ++i) {
+    const std::size_t from_end = static_cast<std::size_t>(kSidePoints) - 1 - i;
+    c.y[i] = -backfill.y[from_end];
+    c.p[i] = backfill.p[from_end];
+  }
+  for (std::size_t i = 1; i < static_cast<std::size_t>(kSidePoints); ++i) {
+    c.y[kSidePoints - 1 + i] = excavation.y[i];
+    c.p[kSidePoints - 1 + i] = -excavation.p[i];
+  }
+  return c;
+}
+
+double layer_integral(LayerIntegral rule, const std::array<double, 5>& d,
+                      const std::array<double, 5>& v, double layer_bottom) {
+  double f = 0.0;
+  for (std::size_t m = 1; m < d.size(); ++m) {
+    const double step = d[m] - d[m - 1];
+    f += rule == LayerIntegral::kRectangles ? v[m] * step : 0.5 * (v[m - 1] + v[m]) * step;
+  }
+  if (rule == LayerIntegral::kTrapezoidsToBottom) f += v.back() * (layer_bottom - d.back());
+  return f;
+}
+
+}  // namespace py
+
+void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
+                     bool plot_user_curves) {
+  const WallInformation& w = ctx.wall_info;
+  const int unit = ctx.control.unit_system;
+  ctx.soil_profile = build_profile(ctx.soil, w.h, w.xw, ctx.control.h, ctx.control.n, unit);
+  const SoilProfile& profile = ctx.soil_profile;
+  write_soil_echo(ctx, profile);
+  check_generation(ctx, profile);
+
+  const int user_count = static_cast<int>(user_curves.size());
+  {
+    OutChannel handoff;
+    if (!handoff.open_existing(ctx.files.py_handoff_path)) {
+      stop_with_error(ctx.report, msg::kPyHandoffUnavailable);
+    }
+    write_free(handoff, user_count + kCurvesPerProfileLayer * profile.npl());
+    write_user_curves_to_handoff(handoff, user_curves);
+
+    Generation g(ctx, profile, handoff);
+    g.h = ctx.control.h;
+    g.xe = w.h;
+    g.backfill_top = ctx.soil.layers.empty() ? 0.0 : ctx.soil.layers.front().x_top;
+    g.r = w.wa / w.wp;
+    g.continuous = g.r < kContinuousRatio;
+    g.one_foot = ctx.control.si() ? kOneFootSi : kOneFootEnglish;
+    g.theta = w.slopex / py::kDegreesPerRadian;
+    g.surface_pressure = uniform_surface_pressure(ctx);
+    for (int k = 0; k < profile.npl(); ++k) generate_layer(g, k);
+    handoff.close();
+  }
+  read_handoff(ctx, user_count, plot_user_curves);
+}
+
+void build_curve_table(RunContext& ctx) {
+  ctx.curves.curves.clear();
+  const ControlParameters& c = ctx.control;
+  if (c.py_option == 2) {
+    // With earth pressure option 4 the retained-side springs stand in for the
+    // user curves of the input data file.
+    std::vector<UserCurve> users;
+    const bool from_input = c.earth_pressure_option != 4;
+    if (from_input && c.nuserpy != 0) users = read_user_curves(ctx, c.nuserpy);
+    generate_curves(ctx, users, from_input);
+    return;
+  }
+  if (c.py_option < 2 && c.nuserpy != 0) {
+    const std::vector<UserCurve> users = read_user_curves(ctx, c.nuserpy);
+    plot_user_curves(ctx, users);
+    store_user_curves(ctx.curves, users, c.h, c.excavation_depth);
+    return;
+  }
+  if (c.py_option == 0) write_free(ctx.plot, c.unit_system, 0);
+}
+
+}  // namespace korven

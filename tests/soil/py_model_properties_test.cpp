@@ -1,0 +1,117 @@
+// Shape properties of both models over a grid of depths, widths and strengths:
+// every side starts at 0, its deflections increase, its resistance never
+// decreases (except the cyclic clay beyond 3*Y50 near the surface), never
+// exceeds the initial line where there is one, and reaches the ultimate value.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "soil/sand.h"
+#include "soil/soft_clay.h"
+
+namespace korven::py {
+namespace {
+
+std::string where(const CurveSide& s) {
+  return "x=" + std::to_string(s.x) + " b=" + std::to_string(s.b) +
+         " static=" + std::to_string(s.static_loading) +
+         " continuous=" + std::to_string(s.continuous) +
+         " backfill=" + std::to_string(!s.excavation());
+}
+
+void expect_starts_at_origin_and_rises(const SideCurve& c, const std::string& at) {
+  EXPECT_EQ(c.y[0], 0.0) << at;
+  EXPECT_EQ(c.p[0], 0.0) << at;
+  for (int i = 1; i < kSidePoints; ++i) EXPECT_GT(c.y[i], c.y[i - 1]) << at << " point " << i;
+}
+
+template <class Visit>
+void for_each_side(Visit visit) {
+  for (bool static_loading : {true, false}) {
+    for (bool continuous : {false, true}) {
+      for (Side side : {Side::kExcavation, Side::kBackfill}) {
+        for (double b : {12.0, 24.0, 48.0}) {
+          for (double x : {1.0, 12.0, 60.0, 240.0, 600.0}) {
+            CurveSide s;
+            s.side = side;
+            s.static_loading = static_loading;
+            s.continuous = continuous;
+            s.b = b;
+            s.x = s.depth = s.z = x;
+            s.sigv = 0.07 * x;
+            visit(s);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ModelProperties, SoftClay) {
+  int sides = 0;
+  for_each_side([&](CurveSide s) {
+    for (double c : {1.0, 5.0, 20.0}) {
+      s.soil.c = c;
+      s.soil.gbar = 0.04;
+      s.soil.e50 = 0.0;  // the default by strength
+      const SoftClayParameters k = soft_clay_parameters(s);
+      const SideCurve curve = soft_clay_side(s);
+      const std::string at = where(s) + " c=" + std::to_string(c);
+      expect_starts_at_origin_and_rises(curve, at);
+      const bool degrades = !s.static_loading && s.x < k.xr;
+      for (int i = 1; i < kSidePoints; ++i) {
+        if (degrades && curve.y[i - 1] > 3.0 * k.y50) {
+          EXPECT_LE(curve.p[i], curve.p[i - 1] + 1e-9) << at << " point " << i;
+        } else {
+          EXPECT_GE(curve.p[i], curve.p[i - 1] - 1e-9) << at << " point " << i;
+        }
+      }
+      ASSERT_GT(k.pu, 0.0) << at;
+      if (s.static_loading) {
+        EXPECT_NEAR(curve.p[15], k.pu, 1e-9 * k.pu) << at;  // at 8*Y50
+        EXPECT_DOUBLE_EQ(curve.p[16], k.pu) << at;
+      } else if (!degrades) {
+        EXPECT_DOUBLE_EQ(curve.p[16], 0.72 * k.pu) << at;
+      } else {
+        EXPECT_GE(curve.p[16], 0.72 * k.pu * s.x / k.xr - 1e-9) << at;
+      }
+      for (double p : curve.p) EXPECT_LE(p, k.pu * (1.0 + 1e-12)) << at;
+      ++sides;
+    }
+  });
+  EXPECT_EQ(sides, 360);
+}
+
+TEST(ModelProperties, Sand) {
+  int sides = 0;
+  for_each_side([&](CurveSide s) {
+    for (double phid : {25.0, 30.0, 36.0, 42.0}) {
+      for (double gbar : {0.04, 0.065}) {
+        for (double k_given : {0.0, 20.0, 150.0}) {
+          s.soil.phi = phid * kPi / 180.0;
+          s.soil.gbar = gbar;
+          s.soil.k = k_given;
+          const SandParameters k = sand_parameters(s);
+          const SideCurve curve = sand_side(s);
+          const std::string at = where(s) + " phi=" + std::to_string(phid) +
+                                 " gbar=" + std::to_string(gbar) + " k=" + std::to_string(k_given);
+          expect_starts_at_origin_and_rises(curve, at);
+          for (int i = 1; i < kSidePoints; ++i) {
+            EXPECT_GE(curve.p[i], curve.p[i - 1] - 1e-9 * k.pu) << at << " point " << i;
+            EXPECT_LE(curve.p[i], k.kx * curve.y[i] * (1.0 + 1e-12)) << at << " point " << i;
+            EXPECT_LE(curve.p[i], k.pu * (1.0 + 1e-12)) << at << " point " << i;
+          }
+          ASSERT_GT(k.pu, 0.0) << at;
+          EXPECT_NEAR(curve.p[16], k.pu, 1e-9 * k.pu) << at;
+          ++sides;
+        }
+      }
+    }
+  });
+  EXPECT_EQ(sides, 120 * 24);
+}
+
+}  // namespace
+}  // namespace korven::py
