@@ -172,7 +172,7 @@ void emit_side(Generation& g, const PyModel& model, const CurveSide& s, const Si
     const double y = curve.y[j] * ym;
     if (i > 0 && y < kSmallDeflection) {
       write_small_deflection_warning(out, modulus);
-      p = modulus * curve.y[j];
+      p = modulus * y;
     }
     const double pp = p * pm + offset;
     write(out, point_layout(model.points), y, pp);
@@ -386,12 +386,12 @@ PyCurve combine_sides(const SidePoints& excavation, const SidePoints& backfill) 
   c.npts = kCombinedPoints;
   for (std::size_t i = 0; i < static_cast<std::size_t>(kSidePoints); ++i) {
     const std::size_t from_end = static_cast<std::size_t>(kSidePoints) - 1 - i;
-    c.y[i] = -backfill.y[from_end];
+    c.y[i] = 0.0 - backfill.y[from_end];  // 0 - v: no negative zero in the plot data file
     c.p[i] = backfill.p[from_end];
   }
   for (std::size_t i = 1; i < static_cast<std::size_t>(kSidePoints); ++i) {
     c.y[kSidePoints - 1 + i] = excavation.y[i];
-    c.p[kSidePoints - 1 + i] = -excavation.p[i];
+    c.p[kSidePoints - 1 + i] = 0.0 - excavation.p[i];
   }
   return c;
 }

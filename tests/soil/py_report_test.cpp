@@ -1,0 +1,123 @@
+// Report lines of the soft clay and sand sides, written by hand from their layouts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/channel.h"
+#include "report/units.h"
+#include "soil/sand.h"
+#include "soil/sand_report.h"
+#include "soil/soft_clay_report.h"
+#include "support/run_fixture.h"
+
+namespace korven::py {
+namespace {
+
+std::string sp(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::vector<std::string> printed(void (*print)(OutChannel&, const UnitLabels&, const CurveSide&),
+                                 const UnitLabels& labels, const CurveSide& s) {
+  OutChannel out;
+  out.open_memory();
+  print(out, labels, s);
+  return korven::testing::split_lines(out.text());
+}
+
+CurveSide clay_at(double depth) {
+  CurveSide s;
+  s.x = s.depth = s.z = depth;
+  s.b = 24.0;
+  s.soil.c = 5.0;
+  s.soil.gbar = 0.04;
+  s.soil.e50 = 0.0;  // printed with its default, 0.01
+  return s;
+}
+
+TEST(PyReport, SoftClayEnglish) {
+  const std::vector<std::string> expected = {
+      "",
+      sp(9) + "DEPTH BELOW GS" + sp(7) + "DIAM" + sp(8) + "C" + sp(7) + "GAMMA AVG" + sp(6) + "E50",
+      sp(15) + "FT" + sp(13) + "IN" + sp(5) + "LBS/IN**2" + sp(2) + "LBS/IN**3",
+      sp(8) + "      5.00" + sp(6) + "    24.000" + " " + " 5.0000E+00" + " " + " 4.0000E-02" +
+          " " + "  1.0000E-02",
+      "",
+      sp(37) + "Y,IN" + sp(13) + "P,LBS/IN",
+  };
+  EXPECT_EQ(printed(print_soft_clay_side, english_labels(), clay_at(60.0)), expected);
+}
+
+TEST(PyReport, SoftClaySi) {
+  CurveSide s = clay_at(1.5);
+  s.si = true;
+  s.b = 0.6;
+  s.soil.c = 30.0;  // kPa: E50 default 0.01
+  s.soil.gbar = 9.0;
+  const std::vector<std::string> expected = {
+      "",
+      sp(9) + "DEPTH BELOW GS" + sp(7) + "DIAM" + sp(8) + "C" + sp(7) + "GAMMA AVG" + sp(6) + "E50",
+      sp(15) + " M" + sp(13) + " M" + sp(5) + " KN/ M**2" + sp(2) + " KN/ M**3",
+      sp(8) + "      1.50" + sp(6) + "     0.600" + " " + " 3.0000E+01" + " " + " 9.0000E+00" +
+          " " + "  1.0000E-02",
+      "",
+      sp(37) + "Y, M" + sp(13) + "P, KN/ M",
+  };
+  EXPECT_EQ(printed(print_soft_clay_side, si_labels(), s), expected);
+}
+
+CurveSide sand_at(double depth) {
+  CurveSide s;
+  s.x = s.depth = s.z = depth;
+  s.b = 24.0;
+  s.soil.phi = 30.0 * kPi / 180.0;
+  s.soil.gbar = 0.06;
+  s.soil.k = 100.0;
+  return s;
+}
+
+// x = 48 in, x/b = 2: A = 1.48, B = 1.05, PST = 448.6, PSD = 1987 (see sand_test).
+TEST(PyReport, SandSpacedWall) {
+  const std::string heading = sp(11) + "DEPTH BELOW GS" + sp(2) + "DIAM" + sp(3) + "PHI" + sp(2) +
+                              "GAMMA AVG" + sp(4) + "KPY" + sp(8) + "A" + sp(5) + "B" + sp(5);
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      heading + "PCT" + sp(6) + "PCD",
+      sp(17) + "FT" + sp(9) + "IN" + sp(9) + "LBS/IN**3" + " " + "LBS/IN**3" + sp(15) + "LBS/IN" +
+          sp(3) + "LBS/IN",
+      sp(10) + "      4.00" + sp(4) + "  24.00" + "  30.00" + " " + " 6.00E-02" + " " + " 1.00E+02" +
+          sp(2) + " 1.48" + " " + " 1.05" + " 4.49E+02" + " 1.99E+03",
+      "",
+      sp(38) + "Y" + sp(19) + "P",
+      sp(38) + "IN" + sp(15) + "LBS/IN",
+  };
+  EXPECT_EQ(printed(print_sand_side, english_labels(), sand_at(48.0)), expected);
+}
+
+// Continuous wall, z = 30 in: PS = 30*0.06*24*4.9765 = 215.0; x/b' = 48/12 = 4:
+// A = 0.9, B = 0.53.
+TEST(PyReport, SandContinuousWall) {
+  CurveSide s = sand_at(48.0);
+  s.continuous = true;
+  s.z = s.depth = 30.0;
+  const std::string heading = sp(11) + "DEPTH BELOW GS" + sp(2) + "DIAM" + sp(3) + "PHI" + sp(2) +
+                              "GAMMA AVG" + sp(4) + "KPY" + sp(8) + "A" + sp(5) + "B" + sp(5);
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      heading + "PC ",
+      sp(17) + "FT" + sp(9) + "IN" + sp(9) + "LBS/IN**3" + " " + "LBS/IN**3" + sp(15) + "LBS/IN",
+      sp(10) + "      2.50" + sp(4) + "  24.00" + "  30.00" + " " + " 6.00E-02" + " " + " 1.00E+02" +
+          sp(2) + " 0.90" + " " + " 0.53" + " 2.15E+02",
+      "",
+      sp(38) + "Y" + sp(19) + "P",
+      sp(38) + "IN" + sp(15) + "LBS/IN",
+  };
+  EXPECT_EQ(printed(print_sand_side, english_labels(), s), expected);
+}
+
+}  // namespace
+}  // namespace korven::py
