@@ -22,6 +22,8 @@ enum NonlinearType {
   kUserDefined = kUserDefinedStiffness,
 };
 
+// Other: an embedded steel code above 3, which names no shape; only the
+// steel modulus and strength are echoed.
 enum class Steel { None, Pipe, IH, Aisc, Other };
 
 constexpr int kFirstPipeShape = 12;
