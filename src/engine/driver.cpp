@@ -10,6 +10,7 @@
 #include "report/frame.h"
 #include "report/layout.h"
 #include "soil/py_framework.h"
+#include "structure/wall_structure.h"
 
 namespace korven {
 
@@ -54,6 +55,8 @@ void write_frame(RunContext& ctx) {
   }
 }
 
+// Checked after the wall structure is echoed: what follows it in the input
+// cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
 }
@@ -67,6 +70,7 @@ void run_problem(RunContext& ctx) {
   select_unit_labels(ctx);
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
+  read_wall_structure(ctx);
   reject_unsupported(ctx);
   build_curve_table(ctx);
 
