@@ -30,7 +30,7 @@ constexpr double kContinuousRatio = 1.1;  // WA/WP below this is a continuous wa
 constexpr double kSmallDeflection = 1.0e-14;
 constexpr int kHandoffPoints = 2 * kSidePoints;  // both sides of a generated curve
 constexpr double kOneFootEnglish = 12.0;
-constexpr double kOneFootSi = 0.3048;
+constexpr double kOneFootSi = 0.30479999631643295;  // 0.3048 in single precision
 
 int nearest_station(double x, double h) {
   return static_cast<int>(std::lround(x / h));
