@@ -444,8 +444,10 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
 
 void build_curve_table(RunContext& ctx) {
   ctx.curves.curves.clear();
-  const ControlParameters& c = ctx.control;
+  ControlParameters& c = ctx.control;
   if (c.py_option == 2) {
+    // Generated curves start at the excavation level of the wall information.
+    ctx.control.excavation_depth = ctx.wall_info.h;
     // With earth pressure option 4 the retained-side springs stand in for the
     // user curves of the input data file.
     std::vector<UserCurve> users;

@@ -81,9 +81,7 @@ class PyPhase : public ::testing::Test {
 
   std::vector<std::string> report() const { return split_lines(ctx_.report.text()); }
   std::vector<std::string> plot() const { return split_lines(ctx_.plot.text()); }
-  std::vector<std::string> handoff() const {
-    return split_lines(read_file(host_.path("py.tmp")));
-  }
+  std::vector<std::string> handoff() const { return split_lines(read_file(host_.path("py.tmp"))); }
 
   HostDir host_;
   RunContext ctx_;
@@ -278,8 +276,8 @@ TEST_F(PyPhase, UserCurvesAlone) {
   EXPECT_EQ(c[1].contd, 1);  // 60 in
   EXPECT_DOUBLE_EQ(c[1].y[1], 2.0);
   EXPECT_DOUBLE_EQ(c[1].p[1], 360.0);
-  const std::vector<std::string> expected = {" 1 2",     " 2 2", " 0 0", " 1 10",
-                                             " 5 2",     " 0 0", " 2 30"};
+  const std::vector<std::string> expected = {" 1 2", " 2 2", " 0 0", " 1 10",
+                                             " 5 2", " 0 0", " 2 30"};
   EXPECT_EQ(plot(), expected);
   EXPECT_EQ(console_.str(), "");
 }
@@ -354,8 +352,8 @@ TEST_F(PyPhase, TotalAboveTheTableCapacity) {
   EXPECT_EQ(plot(), std::vector<std::string>{" 1 205"});
   const std::vector<std::string> r = report();
   const std::vector<std::string> tail(r.end() - 5, r.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"", "", "     TOO MUCH DATA FOR AVAILABLE STORAGE",
-                                            "", ""}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"", "", "     TOO MUCH DATA FOR AVAILABLE STORAGE", "", ""}));
   EXPECT_NE(console_.str().find(" 205\n"), std::string::npos);
 }
 
@@ -379,6 +377,34 @@ TEST_F(PyPhase, NegativeUserCountEndsQuietly) {
     EXPECT_TRUE(ctx_.report.text().empty());
     EXPECT_TRUE(plot().empty());
   }
+}
+
+TEST_F(PyPhase, GeneratedCurvesStartAtTheExcavationLevelOfTheWallInformation) {
+  ctx_.control.excavation_depth = 60.0;
+  build_curve_table(ctx_);
+  EXPECT_DOUBLE_EQ(ctx_.control.excavation_depth, 120.0);
+}
+
+// Through the engine: a problem without wall sections and with one user curve.
+TEST(PyPhaseRun, UserCurveReadEchoedAndPlotted) {
+  HostDir host("pyuser");
+  host.prepare(
+      "User curve\n"
+      "1 0 0 0 0 0 0 1 1 0 0 0 0 0 0\n"
+      "10 12.0 5.0 0.001 60.0 12.0 120.0 0 0 0 0\n"
+      "5 3 2.0 1.0\n0 0\n1 100\n2 150\n"
+      "0\n");
+  host.run();
+  const std::vector<std::string> r = host.report_lines();
+  const int banner = find_line(r, "      *     INPUTTED  SOIL RESISTANCE (P-Y) CURVES     *");
+  ASSERT_GE(banner, 0);
+  EXPECT_GE(find_line(r, sp(9) + "   5" + "  1" + sp(5) + "     2.000E+00" + "     1.000E+00" +
+                             sp(10) + "  3"),
+            banner);
+  EXPECT_GE(find_line(r, sp(17) + " 1.000E+00" + sp(10) + " 2.000E+02"), banner);
+  EXPECT_EQ(count_lines(r, "     END OF ANALYSIS" + sp(29)), 1);
+  const std::string plot = host.plot();
+  EXPECT_NE(plot.find(" 1 1\r\n 5 3\r\n 0 0\r\n 1 200\r\n 2 300\r\n"), std::string::npos);
 }
 
 TEST(PyFramework, ActiveOffset) {
