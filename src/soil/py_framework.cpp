@@ -91,6 +91,7 @@ py::LayerPlace place_of(const Generation& g, int k) {
   place.bottom = layer.z_bot;
   place.top_c = g.profile.properties.c[static_cast<std::size_t>(2 * k)];
   place.bottom_c = g.profile.properties.c[static_cast<std::size_t>(2 * k + 1)];
+  place.top_k = g.profile.properties.k[static_cast<std::size_t>(2 * k)];
   for (int above = k - 1; above >= 0; --above) {
     const ProfileLayer& l = g.profile.layers[static_cast<std::size_t>(above)];
     if (l.type != kRock && l.type != kWeakRock) break;
@@ -166,11 +167,12 @@ void emit_side(Generation& g, const PyModel& model, const CurveSide& s, const Si
   if (model.side_heading) write_side_heading(out, s.side);
   model.print_side(out, g.ctx.labels, s);
   const double modulus = std::isfinite(curve.initial_modulus) ? curve.initial_modulus : 0.0;
+  const double smallest = model.small_deflection ? model.small_deflection(s) : kSmallDeflection;
   for (int i = 0; i < kSidePoints; ++i) {
     const auto j = static_cast<std::size_t>(i);
     double p = curve.p[j];
     const double y = curve.y[j] * ym;
-    if (i > 0 && y < kSmallDeflection) {
+    if (i > 0 && y < smallest) {
       write_small_deflection_warning(out, modulus);
       p = modulus * y;
     }
@@ -194,6 +196,7 @@ double generate_curve(Generation& g, const PyModel& model, CurveSide excavation,
   const double pa = py::active_offset(ctx.active_pressure.at(x), g.h, g.r,
                                       model.cohesion_term(excavation), model.offset_floor);
 
+  if (model.check_curve) model.check_curve(excavation, g.console());
   write_free(g.handoff, x, kHandoffPoints);
   const SideCurve front = model.side_curve(excavation);
   emit_side(g, model, excavation, front, pm, ym, -pa);

@@ -7,6 +7,7 @@
 // problem's own: English (lb, in, psi, lb/in^3) or SI (kN, m, kPa, kN/m^3).
 
 #include <array>
+#include <iosfwd>
 #include <string>
 
 namespace korven {
@@ -46,6 +47,7 @@ struct LayerPlace {
   double bottom = 0.0;                  // Z_BOT(k) (length)
   double top_c = 0.0;                   // the layer's strength value at its top (stress)
   double bottom_c = 0.0;                // the layer's strength value at its bottom (stress)
+  double top_k = 0.0;                   // the layer's K value at its top (force/length^3)
   std::array<double, 5> curve_depth{};  // D of the layer's curves 1..curve (length)
   std::array<double, 5> curve_c{};      // C at those depths (stress)
   double rock_above = 0.0;  // thickness of the rock layers (codes 6, 7) directly above (length)
@@ -109,6 +111,13 @@ struct PyModel {
   double (*equivalent_depth)(const CurveSide& first_curve, double target) = nullptr;
   // The side's parameter lines and the y/p heading.
   void (*print_side)(OutChannel&, const UnitLabels&, const CurveSide&) = nullptr;
+
+  // Optional. Called once per curve before its first side with the pass-1
+  // parameters; may write a warning to the console and stop the run.
+  void (*check_curve)(const CurveSide&, std::ostream& console) = nullptr;
+  // Optional. The deflection below which a point takes the initial modulus
+  // (length); 1.0E-14 when not given.
+  double (*small_deflection)(const CurveSide&) = nullptr;
 };
 
 // The model of a soil type code: every code outside 1..7 is soft clay. nullptr
