@@ -11,6 +11,7 @@
 #include "korven/run.h"
 #include "model/control.h"
 #include "model/sections.h"
+#include "model/supports.h"
 #include "model/soil.h"
 #include "model/wall_model.h"
 #include "report/channel.h"
@@ -55,6 +56,8 @@ struct RunContext {
   UnitLabels labels;
   SectionTable sections;
   WallModel wall;
+  SupportTable supports;
+  RestraintTable restraints;
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
