@@ -24,7 +24,8 @@ void report_read_error(RunContext& ctx, const ReadError& e) {
   write(ctx.report,
         KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',A,': EXPECTED ',A,"
                       "', FOUND ',A,/,'     WHILE READING ',A"),
-        std::to_string(e.line()), upper(e.expected()), e.found(), where);
+        std::to_string(e.line()), upper(e.expected()),
+        e.found() == "end of file" ? std::string("END OF FILE") : e.found(), where);
 }
 
 void read_title(RunContext& ctx) {
@@ -99,8 +100,8 @@ void run_problems(RunContext& ctx) {
       report_read_error(ctx, e);
       throw AnalysisStop();
     }
-  } catch (const AnalysisStop&) {
-    ctx.driver.stopped_on_error = true;
+  } catch (const AnalysisStop& stop) {
+    ctx.driver.stopped_on_error = stop.is_error();
   } catch (const RunStop&) {
     throw;
   } catch (const std::exception& e) {

@@ -9,7 +9,9 @@
 
 #include "input/free_reader.h"
 #include "korven/run.h"
+#include "model/active_pressure.h"
 #include "model/control.h"
+#include "model/curves.h"
 #include "model/sections.h"
 #include "model/supports.h"
 #include "model/soil.h"
@@ -61,6 +63,8 @@ struct RunContext {
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
+  ActivePressureTable active_pressure;
+  CurveTable curves;
 
   std::vector<ProblemSummary> summaries;
 

@@ -65,7 +65,7 @@ void echo_geometry(RunContext& ctx) {
                       "6X,'NUMBER OF INCREMENTS                               = ',I10,/,"
                       "6X,'INCREMENT LENGTH                                   = ',F10.3,A3"),
         height, height_label, c.n, c.h, ctx.labels.length);
-  if (c.kmaxit < 0) throw AnalysisStop();
+  if (c.kmaxit < 0) throw AnalysisStop(/*is_error=*/false);
   if (c.kmaxit == 0) return;
   write(ctx.report,
         KORVEN_LAYOUT("6X,'MAXIMUM ALLOWABLE DEFLECTION                       = ',F10.3,A3,/,"

@@ -32,6 +32,9 @@ struct FieldValue {
   FieldValue(const char* v) : kind(Kind::Text), text(v) {}
   FieldValue(const std::string& v) : kind(Kind::Text), text(v) {}
   FieldValue(bool v) : kind(Kind::Logical), logical(v) {}
+  // Any other pointer would quietly convert to a logical.
+  template <class T>
+  FieldValue(const T*) = delete;
 };
 
 // A malformed layout, or a value whose kind does not fit its edit descriptor.

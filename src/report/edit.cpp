@@ -1,0 +1,239 @@
+#include "report/edit.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "report/layout.h"
+
+namespace korven::edit {
+
+namespace {
+
+void stars(char* out, int w) {
+  std::memset(out, '*', static_cast<std::size_t>(w));
+}
+
+// Right-aligns text of length n in w columns; asterisks when it does not fit.
+void right_align(char* out, int w, const char* text, int n) {
+  if (n > w) {
+    stars(out, w);
+    return;
+  }
+  std::memset(out, ' ', static_cast<std::size_t>(w - n));
+  std::memcpy(out + (w - n), text, static_cast<std::size_t>(n));
+}
+
+// Infinity and NaN as gfortran prints them in F, E and D fields.
+void non_finite(char* out, int w, double value) {
+  if (std::isnan(value)) {
+    right_align(out, w, "NaN", 3);
+  } else if (std::signbit(value)) {
+    if (w >= 9) {
+      right_align(out, w, "-Infinity", 9);
+    } else {
+      right_align(out, w, "-Inf", 4);
+    }
+  } else if (w >= 8) {
+    right_align(out, w, "Infinity", 8);
+  } else {
+    right_align(out, w, "Inf", 3);
+  }
+}
+
+// Room for every digit a double can have in fixed form with kMaxWidth
+// decimals under the largest scale factor.
+constexpr int kDigitRoom = 400 + 3 * kMaxWidth;
+
+}  // namespace
+
+void integer(char* out, int w, int m, std::int64_t value) {
+  if (value == 0 && m == 0) {
+    std::memset(out, ' ', static_cast<std::size_t>(w));
+    return;
+  }
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char digits[24];
+  const int n =
+      static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  const int shown = n < m ? m : n;
+  const int need = shown + (negative ? 1 : 0);
+  if (need > w) {
+    stars(out, w);
+    return;
+  }
+  char* p = out;
+  std::memset(p, ' ', static_cast<std::size_t>(w - need));
+  p += w - need;
+  if (negative) *p++ = '-';
+  std::memset(p, '0', static_cast<std::size_t>(shown - n));
+  p += shown - n;
+  std::memcpy(p, digits, static_cast<std::size_t>(n));
+}
+
+void fixed(char* out, int w, int d, int k, double value) {
+  if (!std::isfinite(value)) {
+    non_finite(out, w, value);
+    return;
+  }
+  // The shown value x*10**k rounded to d decimals is x rounded to d+k
+  // decimals with the point moved k places.
+  const int precision = d + k;
+  if (precision < 0) {
+    throw LayoutError("scale factor " + std::to_string(k) + "P is too large for an F field with " +
+                      std::to_string(d) + " decimals");
+  }
+  const bool negative = std::signbit(value);
+  char buf[kDigitRoom];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, precision);
+  if (res.ec != std::errc()) {
+    stars(out, w);
+    return;
+  }
+  // Join integer and fraction digits into one run; the point follows digit `point`.
+  char* end = res.ptr;
+  char* dot = static_cast<char*>(std::memchr(buf, '.', static_cast<std::size_t>(end - buf)));
+  int int_len = static_cast<int>((dot != nullptr ? dot : end) - buf);
+  if (dot != nullptr) {
+    std::memmove(dot, dot + 1, static_cast<std::size_t>(end - dot - 1));
+    --end;
+  }
+  const int total = static_cast<int>(end - buf);
+  const int point = int_len + k;
+
+  const char* int_digits = buf;
+  int int_shown = point > 0 ? point : 0;
+  while (int_shown > 0 && *int_digits == '0') {
+    ++int_digits;
+    --int_shown;
+  }
+  const int lead_zeros = point < 0 ? -point : 0;  // fraction zeros the shift brings in
+  const char* frac_digits = buf + (point > 0 ? point : 0);
+  const int frac_from_buf = total - (point > 0 ? point : 0);
+
+  // A lone zero before the point is optional unless nothing else would show.
+  bool zero_before_point = false;
+  int need = (negative ? 1 : 0) + int_shown + 1 + d;
+  if (int_shown == 0) {
+    if (d == 0) {
+      zero_before_point = true;
+      ++need;
+    } else if (need < w) {
+      zero_before_point = true;
+      ++need;
+    }
+  }
+  if (need > w) {
+    stars(out, w);
+    return;
+  }
+  char* p = out;
+  std::memset(p, ' ', static_cast<std::size_t>(w - need));
+  p += w - need;
+  if (negative) *p++ = '-';
+  if (zero_before_point) *p++ = '0';
+  std::memcpy(p, int_digits, static_cast<std::size_t>(int_shown));
+  p += int_shown;
+  *p++ = '.';
+  std::memset(p, '0', static_cast<std::size_t>(lead_zeros));
+  p += lead_zeros;
+  std::memcpy(p, frac_digits, static_cast<std::size_t>(frac_from_buf));
+}
+
+void exponent(char* out, int w, int d, int e, int k, char letter, double value) {
+  // The scale factor decides how many digits are significant; Fortran allows
+  // -d < k < d+2 only.
+  const bool k_fits = k > 0 ? k < d + 2 : k > -d;
+  if (!k_fits) {
+    throw LayoutError("scale factor " + std::to_string(k) + "P does not suit " + letter +
+                      " field with " + std::to_string(d) + " decimals");
+  }
+  if (!std::isfinite(value)) {
+    non_finite(out, w, value);
+    return;
+  }
+  const int significant = k > 0 ? d + 1 : d + k;
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  char buf[kDigitRoom];
+  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                 significant - 1);
+  if (res.ec != std::errc()) {
+    stars(out, w);
+    return;
+  }
+  // buf holds D[.DDD]e+XX: gather the digits and the exponent of d.ddd form.
+  char digits[kDigitRoom];
+  int n = 0;
+  const char* q = buf;
+  for (; *q != 'e'; ++q) {
+    if (*q != '.') digits[n++] = *q;
+  }
+  ++q;
+  const bool exp_negative = *q == '-';
+  ++q;
+  int x = 0;
+  for (; q < res.ptr; ++q) x = x * 10 + (*q - '0');
+  if (exp_negative) x = -x;
+  const int shown_exp = magnitude == 0.0 ? 0 : x + 1 - k;
+  const int abs_exp = shown_exp < 0 ? -shown_exp : shown_exp;
+
+  // Exponent part: letter, sign and e digits; by default two digits, or
+  // three digits that push the letter out.
+  char exp_part[16];
+  int exp_len = 0;
+  int exp_digits = e;
+  bool with_letter = true;
+  if (e == 0) {
+    exp_digits = 2;
+    if (abs_exp > 99) {
+      exp_digits = 3;
+      with_letter = false;
+    }
+  }
+  int limit = 1;
+  for (int i = 0; i < exp_digits; ++i) limit *= 10;
+  if (abs_exp >= limit) {
+    stars(out, w);
+    return;
+  }
+  if (with_letter) exp_part[exp_len++] = letter;
+  exp_part[exp_len++] = shown_exp < 0 ? '-' : '+';
+  for (int i = exp_digits - 1, v = abs_exp; i >= 0; --i, v /= 10) {
+    exp_part[exp_len + i] = static_cast<char>('0' + v % 10);
+  }
+  exp_len += exp_digits;
+
+  const int before_point = k > 0 ? k : 0;
+  const int zeros_after_point = k < 0 ? -k : 0;
+  const int after_point = zeros_after_point + n - before_point;
+  int need = (negative ? 1 : 0) + before_point + 1 + after_point + exp_len;
+  bool zero_before_point = false;
+  if (before_point == 0 && need < w) {
+    zero_before_point = true;
+    ++need;
+  }
+  if (need > w) {
+    stars(out, w);
+    return;
+  }
+  char* p = out;
+  std::memset(p, ' ', static_cast<std::size_t>(w - need));
+  p += w - need;
+  if (negative) *p++ = '-';
+  if (zero_before_point) *p++ = '0';
+  std::memcpy(p, digits, static_cast<std::size_t>(before_point));
+  p += before_point;
+  *p++ = '.';
+  std::memset(p, '0', static_cast<std::size_t>(zeros_after_point));
+  p += zeros_after_point;
+  std::memcpy(p, digits + before_point, static_cast<std::size_t>(n - before_point));
+  p += n - before_point;
+  std::memcpy(p, exp_part, static_cast<std::size_t>(exp_len));
+}
+
+}  // namespace korven::edit

@@ -1,0 +1,24 @@
+#pragma once
+// The formatting core shared by the layout writer and the field helpers: one
+// value edited into exactly w characters, the way Fortran formatted output
+// does it (correctly rounded, asterisks when the field is too narrow).
+
+#include <cstdint>
+
+namespace korven::edit {
+
+// Widths and decimals beyond this are rejected when a layout is parsed.
+inline constexpr int kMaxWidth = 255;
+
+// Iw.m: right-aligned, at least m digits; Iw.0 of zero is all blanks.
+void integer(char* out, int w, int m, std::int64_t value);
+
+// Fw.d under scale factor k (the value is shown times 10**k).
+void fixed(char* out, int w, int d, int k, double value);
+
+// Ew.d / Dw.d (letter 'E' or 'D'), exponent digits e (0: two, or three
+// without the letter when needed), scale factor k (1 gives d.ddd).
+// Throws LayoutError when k does not suit d.
+void exponent(char* out, int w, int d, int e, int k, char letter, double value);
+
+}  // namespace korven::edit
