@@ -208,6 +208,7 @@ void compute_support_spring(const ControlParameters& c, Support& sp) {
     sp.stiffness = sp.area * sp.modulus * cosine * w / (sp.unbonded_length * sp.spacing);
     sp.load = -w * sp.prestress * cosine / sp.spacing;
   }
+  sp.load += 0.0;  // no prestress gives 0, not -0, in the echo
 }
 
 // A short record leaves the fields it does not reach as the previous record had them.
