@@ -102,8 +102,8 @@ struct TempDir {
 int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) {
-    std::cerr << "korven: cannot read input '" << input.string() << "': "
-              << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+    std::cerr << "korven: cannot read input '" << input.string()
+              << "': " << (ec ? ec.message() : std::string("not a regular file")) << '\n';
     return kExitNoInput;
   }
   const fs::path in_abs = fs::absolute(input);
@@ -139,7 +139,8 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   {
     std::ofstream f(names, std::ios::binary);
     f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n";
-    for (const fs::path& p : {in_abs, report, plot, monitor, py, pressure}) f << p.string() << "\r\n";
+    for (const fs::path& p : {in_abs, report, plot, monitor, py, pressure})
+      f << p.string() << "\r\n";
     if (!f) {
       std::cerr << "korven: cannot write the run-control file in " << work.path.string() << '\n';
       return kExitCantCreate;
@@ -165,7 +166,8 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   bool all_completed = true;
   for (const korven::ProblemSummary& p : result.problems) {
     std::cout << "problem " << p.problem << ": " << outcome_text(p.outcome);
-    if (p.outcome != korven::ProblemOutcome::NotSolved) std::cout << ", " << p.iterations << " iterations";
+    if (p.outcome != korven::ProblemOutcome::NotSolved)
+      std::cout << ", " << p.iterations << " iterations";
     if (p.outcome == korven::ProblemOutcome::Completed) {
       std::cout << ", max deflection " << p.max_deflection << " at depth " << p.max_deflection_depth
                 << ", max moment " << p.max_moment << " at depth " << p.max_moment_depth;

@@ -26,8 +26,8 @@ void apply_at_station(WallModel& wall, const PyCurve& from_curve, const PyCurve&
 
 // Applies the segment kf..kt over its stations; returns false when the pair is
 // skipped because both curves sit at one station.
-bool apply_segment(WallModel& wall, const CurveTable& table, std::size_t kf, std::size_t kt,
-                   int n, double h, OutChannel& report) {
+bool apply_segment(WallModel& wall, const CurveTable& table, std::size_t kf, std::size_t kt, int n,
+                   double h, OutChannel& report) {
   const PyCurve& cf = table.curves[kf];
   const PyCurve& ct = table.curves[kt];
   const int first = cf.from;

@@ -11,7 +11,8 @@ class OutChannel;
 namespace msg {
 inline constexpr std::string_view kTooMuchData = "     TOO MUCH DATA FOR AVAILABLE STORAGE";
 inline constexpr std::string_view kStationsNotInOrder = "     ERROR STOP -- STATIONS NOT IN ORDER";
-inline constexpr std::string_view kNonZeroBeyondEnd = "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END";
+inline constexpr std::string_view kNonZeroBeyondEnd =
+    "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END";
 }  // namespace msg
 
 // Two empty lines, then the message line.

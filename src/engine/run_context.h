@@ -15,6 +15,7 @@
 #include "model/sections.h"
 #include "model/supports.h"
 #include "model/soil.h"
+#include "model/soil_profile.h"
 #include "model/wall_model.h"
 #include "report/channel.h"
 #include "report/units.h"
@@ -38,8 +39,12 @@ struct DriverState {
   std::string first_title;    // 80 characters
   int end_of_problem = 0;
   int failure_flag = 0;
-  const char* reading = "";   // record group being read, for read error messages
+  const char* reading = "";  // record group being read, for read error messages
   bool stopped_on_error = false;
+  // Row count of the failed-problem line of the plot data file: the work-table
+  // rows of the current problem, or the result rows of the last one with results.
+  int row_counter = 0;
+  bool any_results = false;  // some problem of the run produced results
 };
 
 struct RunContext {
@@ -63,6 +68,7 @@ struct RunContext {
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
+  SoilProfile soil_profile;  // rebuilt whenever p-y curves are generated
   ActivePressureTable active_pressure;
   CurveTable curves;
 

@@ -22,7 +22,9 @@ std::string path_record(FreeReader& names) {
   return trim_right(std::move(line));
 }
 
-std::string system_reason() { return std::strerror(errno); }
+std::string system_reason() {
+  return std::strerror(errno);
+}
 
 bool unavailable(FilesUnavailable& why, const std::string& what, const std::string& path,
                  const std::string& reason) {

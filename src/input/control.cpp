@@ -31,10 +31,8 @@ void echo_first_control_record(RunContext& ctx) {
         c.npymf);
   write(out, KORVEN_LAYOUT("6X,'NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES  = ',I2"),
         c.nuserpy);
-  write(out, KORVEN_LAYOUT("6X,'NO OF TIE BACKS                                    = ',I2"),
-        c.ntb);
-  write(out, KORVEN_LAYOUT("6X,'NO OF STRUTS/RAKERS                                = ',I2"),
-        c.nst);
+  write(out, KORVEN_LAYOUT("6X,'NO OF TIE BACKS                                    = ',I2"), c.ntb);
+  write(out, KORVEN_LAYOUT("6X,'NO OF STRUTS/RAKERS                                = ',I2"), c.nst);
   if (c.ntb > 0 || c.nst > 0) {
     if (c.hinge_option == 1) {
       write(out, KORVEN_LAYOUT("6X,'CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL',/,"
@@ -149,8 +147,9 @@ void read_specified_deflections(RunContext& ctx) {
     const int lowest = wall.specified.empty() ? -1 : wall.specified.back().station;
     if (d.station < lowest) stop_with_error(out, msg::kStationsNotInOrder);
     if (d.station > c.n + 1) {
-      write(out, KORVEN_LAYOUT("/,/,'     ERROR STOP -- SPECIFIED DEFLECTION',I3,' AT STATION',I5,"
-                               "' LIES BEYOND THE END OF THE WALL'"),
+      write(out,
+            KORVEN_LAYOUT("/,/,'     ERROR STOP -- SPECIFIED DEFLECTION',I3,' AT STATION',I5,"
+                          "' LIES BEYOND THE END OF THE WALL'"),
             i + 1, d.station);
       throw AnalysisStop();
     }

@@ -22,13 +22,13 @@ struct ControlParameters {
   int nst = 0;
 
   // Second control record.
-  int n = 0;                          // number of increments
-  double h = 0.0;                     // increment length
+  int n = 0;       // number of increments
+  double h = 0.0;  // increment length
   double max_allowable_deflection = 0.0;
   double closure_tolerance = 0.0;
   double excavation_depth = 0.0;
-  double strip_width = 0.0;           // analysis strip width
-  double wall_height = 0.0;           // echo only
+  double strip_width = 0.0;  // analysis strip width
+  double wall_height = 0.0;  // echo only
   int kmaxit = 0;
   int unused_9 = 0;
   int unused_10 = 0;

@@ -37,8 +37,8 @@ struct SoilLayer {
 };
 
 struct SoilLayers {
-  int loading = 1;        // 1 static, anything else cyclic
-  double ncycles = 0.0;   // 100 when cyclic and none is given
+  int loading = 1;                // 1 static, anything else cyclic
+  double ncycles = 0.0;           // 100 when cyclic and none is given
   std::vector<SoilLayer> layers;  // at most 20
 };
 

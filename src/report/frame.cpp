@@ -8,7 +8,9 @@ namespace korven {
 
 namespace {
 
-std::string cut(std::string_view s, std::size_t width) { return std::string(s.substr(0, width)); }
+std::string cut(std::string_view s, std::size_t width) {
+  return std::string(s.substr(0, width));
+}
 
 PathParts split_after_drive(std::string_view rest, std::string drive, std::string_view seps) {
   PathParts p;
@@ -38,7 +40,9 @@ PathParts split_windows_path(std::string_view path) {
   return split_after_drive(path, "", "\\/");
 }
 
-PathParts split_posix_path(std::string_view path) { return split_after_drive(path, "", "/"); }
+PathParts split_posix_path(std::string_view path) {
+  return split_after_drive(path, "", "/");
+}
 
 PathParts split_path(std::string_view path) {
 #if defined(_WIN32)
@@ -50,14 +54,15 @@ PathParts split_path(std::string_view path) {
 
 void write_banner(OutChannel& report, std::string_view version) {
   const std::string v = cut(version, 12);
-  write(report, KORVEN_LAYOUT("5X,73('='),/,/,20X,'  KORVEN for Windows, Version ',A12,/,/,"
-                              "20X,'   A Program for the Analysis of ',/,"
-                              "20X,'   Flexible Retaining Walls ',/,/,5X,73('='),/,/"),
+  write(report,
+        KORVEN_LAYOUT("5X,73('='),/,/,20X,'  KORVEN for Windows, Version ',A12,/,/,"
+                      "20X,'   A Program for the Analysis of ',/,"
+                      "20X,'   Flexible Retaining Walls ',/,/,5X,73('='),/,/"),
         v);
 }
 
-void write_file_lines(OutChannel& report, std::string_view input_path,
-                      std::string_view report_path, std::string_view plot_path) {
+void write_file_lines(OutChannel& report, std::string_view input_path, std::string_view report_path,
+                      std::string_view plot_path) {
   const PathParts in = split_path(input_path);
   const PathParts out = split_path(report_path);
   const PathParts plot = split_path(plot_path);
@@ -78,8 +83,7 @@ void write_date_block(OutChannel& report, const DateTime& now) {
   write(report,
         KORVEN_LAYOUT("5X,73('-'),/,26X,'Time and Date of Analysis',/,5X,73('-'),/,/,"
                       "15X,'Date:  ',A,1X,I2.2,', ',I4,5X,'Time:  ',I2.2,':',I2.2,':',I2.2"),
-        kMonths[static_cast<std::size_t>(m)], now.day, now.year, now.hour, now.minute,
-        now.second);
+        kMonths[static_cast<std::size_t>(m)], now.day, now.year, now.hour, now.minute, now.second);
 }
 
 void write_problem_heading(OutChannel& out, int stage_count, int problem_counter,
@@ -93,7 +97,9 @@ void write_problem_heading(OutChannel& out, int stage_count, int problem_counter
   }
 }
 
-void write_section_separator(OutChannel& report) { write(report, KORVEN_LAYOUT("/,20X")); }
+void write_section_separator(OutChannel& report) {
+  write(report, KORVEN_LAYOUT("/,20X"));
+}
 
 void write_closing_lines(OutChannel& out) {
   write(out, KORVEN_LAYOUT("/,/,'     END OF ANALYSIS',29X"));

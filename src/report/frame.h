@@ -23,8 +23,8 @@ PathParts split_windows_path(std::string_view path);
 PathParts split_posix_path(std::string_view path);
 
 void write_banner(OutChannel& report, std::string_view version);
-void write_file_lines(OutChannel& report, std::string_view input_path,
-                      std::string_view report_path, std::string_view plot_path);
+void write_file_lines(OutChannel& report, std::string_view input_path, std::string_view report_path,
+                      std::string_view plot_path);
 void write_date_block(OutChannel& report, const DateTime& now);
 
 // Titles are 80 characters; headings print their first 70.

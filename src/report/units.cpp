@@ -28,6 +28,8 @@ UnitLabels si_labels() {
   return l;
 }
 
-UnitLabels labels_for(int unit_system) { return unit_system == 2 ? si_labels() : english_labels(); }
+UnitLabels labels_for(int unit_system) {
+  return unit_system == 2 ? si_labels() : english_labels();
+}
 
 }  // namespace korven

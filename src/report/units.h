@@ -7,10 +7,10 @@
 namespace korven {
 
 struct UnitLabels {
-  std::string length;         // A3:  " IN" / "  M"
-  std::string force;          // A4:  " LBS" / "  KN"
-  std::string short_length;   // A2:  "IN" / " M"
-  std::string short_force;    // A3:  "LBS" / " KN"
+  std::string length;        // A3:  " IN" / "  M"
+  std::string force;         // A4:  " LBS" / "  KN"
+  std::string short_length;  // A2:  "IN" / " M"
+  std::string short_force;   // A3:  "LBS" / " KN"
   std::string slash = "/";
   std::string dash = "-";
   std::string power = "**";
@@ -18,10 +18,10 @@ struct UnitLabels {
   std::string digit3 = "3";
   std::string digit4 = "4";
   std::string radian = "RAD";
-  std::string foot;           // 8 characters, printed as 3: " FT     " / "  M     "
-  std::string short_foot;     // 8 characters, printed as 2: "FT      " / " M      "
-  std::string dimension;      // A2:  "IN" / "MM"
-  std::string dimension_force;// A3:  "LBS" / " KN"
+  std::string foot;             // 8 characters, printed as 3: " FT     " / "  M     "
+  std::string short_foot;       // 8 characters, printed as 2: "FT      " / " M      "
+  std::string dimension;        // A2:  "IN" / "MM"
+  std::string dimension_force;  // A3:  "LBS" / " KN"
 };
 
 // English labels for code 1, SI labels for code 2.

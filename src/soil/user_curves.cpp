@@ -54,8 +54,8 @@ void echo_curve_row(OutChannel& out, const UserCurve& c, int contd, int previous
     write(out, KORVEN_LAYOUT("5X,I4,4X,I3,5X,1P,2E14.3,1(10X,I3)"), c.station, contd,
           c.p_multiplier, c.y_multiplier, npoints);
   } else if (contd == 1) {
-    write(out, KORVEN_LAYOUT("9X,I4,I3,5X,1P,2E14.3,1(10X,I3)"), c.station, contd,
-          c.p_multiplier, c.y_multiplier, npoints);
+    write(out, KORVEN_LAYOUT("9X,I4,I3,5X,1P,2E14.3,1(10X,I3)"), c.station, contd, c.p_multiplier,
+          c.y_multiplier, npoints);
   } else {
     write(out, KORVEN_LAYOUT("5X,2I4,I3,5X,2E14.3,1(8X,I4)"), c.station, c.station, contd,
           c.p_multiplier, c.y_multiplier, npoints);

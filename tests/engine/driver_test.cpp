@@ -16,8 +16,12 @@ using testing::count_lines;
 using testing::find_line;
 using testing::HostDir;
 
-std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+std::string sp(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+std::string pad(const std::string& s, std::size_t w) {
+  return s + std::string(w - s.size(), ' ');
+}
 
 const std::string kMinimal =
     "Minimal wall\n"
@@ -149,8 +153,12 @@ TEST(Driver, SiGeometryEchoAndZeroIterations) {
   host.prepare("SI wall\n2 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n8 0.5 0.1 0.0001 0 1 4.0 0 0 0 0\n0\n");
   host.run();
   const auto lines = host.report_lines();
-  EXPECT_GE(find_line(lines, "      HEIGHT OF WALL                                     =      4.000  M"), 0);
-  EXPECT_GE(find_line(lines, "      INCREMENT LENGTH                                   =      0.500  M"), 0);
+  EXPECT_GE(
+      find_line(lines, "      HEIGHT OF WALL                                     =      4.000  M"),
+      0);
+  EXPECT_GE(
+      find_line(lines, "      INCREMENT LENGTH                                   =      0.500  M"),
+      0);
   EXPECT_EQ(host.report().find("MAXIMUM ALLOWABLE DEFLECTION"), std::string::npos);
 }
 
@@ -161,8 +169,9 @@ TEST(Driver, NegativeKmaxitEndsTheRunAfterTheGeometryEcho) {
   const RunResult r = host.run();
   EXPECT_FALSE(r.input_error) << "a negative KMAXIT ends the run without an error message";
   const auto lines = host.report_lines();
-  const int last_geometry = find_line(lines, "      INCREMENT LENGTH                                   =     12.000 IN",
-                                      find_line(lines, "      Long Term :  " + pad("One", 70)));
+  const int last_geometry =
+      find_line(lines, "      INCREMENT LENGTH                                   =     12.000 IN",
+                find_line(lines, "      Long Term :  " + pad("One", 70)));
   ASSERT_GT(last_geometry, 0);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + last_geometry + 1, lines.end()),
             (std::vector<std::string>{"", "", "     END OF ANALYSIS" + sp(29)}));

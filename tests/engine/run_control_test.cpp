@@ -1,9 +1,10 @@
+#include "engine/run_control.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/run_context.h"
-#include "engine/run_control.h"
 #include "support/run_fixture.h"
 
 namespace korven {

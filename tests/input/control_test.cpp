@@ -80,8 +80,10 @@ TEST(SpecifiedDeflections, StationOrderIsChecked) {
     bool accepted;
   };
   const Case cases[] = {
-      {"1 -1 0 0\n", 1, true},         {"1 -2 0 0\n", 1, false},
-      {"1 4 0 0\n1 4 0 0\n", 2, true}, {"1 5 0 0\n1 4 0 0\n", 2, false},
+      {"1 -1 0 0\n", 1, true},
+      {"1 -2 0 0\n", 1, false},
+      {"1 4 0 0\n1 4 0 0\n", 2, true},
+      {"1 5 0 0\n1 4 0 0\n", 2, false},
   };
   for (const Case& c : cases) {
     Fixture f(c.input, c.count);
@@ -97,8 +99,9 @@ TEST(SpecifiedDeflections, StationOrderIsChecked) {
 TEST(SpecifiedDeflections, StationBeyondTheWallIsRejected) {
   Fixture f("1 11 0 0\n1 12 0 0\n", 2, 10);
   EXPECT_THROW(read_specified_deflections(f.ctx), AnalysisStop);
-  EXPECT_EQ(f.lines().back(),
-            "     ERROR STOP -- SPECIFIED DEFLECTION  2 AT STATION   12 LIES BEYOND THE END OF THE WALL");
+  EXPECT_EQ(
+      f.lines().back(),
+      "     ERROR STOP -- SPECIFIED DEFLECTION  2 AT STATION   12 LIES BEYOND THE END OF THE WALL");
 }
 
 // A slope at a fictitious end station would put one of its two summed

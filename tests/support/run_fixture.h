@@ -64,9 +64,11 @@ class HostDir {
   // The usual host files: input.dat with `input`, empty outputs, NAMES.dat.
   void prepare(const std::string& input, const std::string& version = "1.0") const {
     write("input.dat", input);
-    for (const char* f : {"report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"}) write(f, "");
+    for (const char* f : {"report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"})
+      write(f, "");
     std::string names = version + "\r\nreserved\r\nreserved\r\n0\r\n";
-    for (const char* f : {"input.dat", "report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"}) {
+    for (const char* f :
+         {"input.dat", "report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"}) {
       names += path(f).string() + "\r\n";
     }
     write("NAMES.dat", names);
@@ -82,7 +84,9 @@ class HostDir {
 
   std::string report() const { return read_file(path("report.out")); }
   std::vector<std::string> report_lines() const { return split_lines(report()); }
-  std::vector<std::string> monitor_lines() const { return split_lines(read_file(path("monitor.mon"))); }
+  std::vector<std::string> monitor_lines() const {
+    return split_lines(read_file(path("monitor.mon")));
+  }
   std::string plot() const { return read_file(path("plot.plt")); }
 
  private:
