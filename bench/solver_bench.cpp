@@ -68,8 +68,10 @@ struct BandSystem {
   std::vector<double> ab, rhs;
   std::vector<int> pivots;
 
-  BandSystem() : ab(static_cast<std::size_t>(ldab * n)), rhs(static_cast<std::size_t>(n)),
-                 pivots(static_cast<std::size_t>(n)) {}
+  BandSystem()
+      : ab(static_cast<std::size_t>(ldab * n)),
+        rhs(static_cast<std::size_t>(n)),
+        pivots(static_cast<std::size_t>(n)) {}
 
   void set(int row, int col, double v) {
     if (col < 0 || col >= n) return;  // y(-3), y(-2), y(N+2), y(N+3) are held at zero

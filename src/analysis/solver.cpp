@@ -217,9 +217,8 @@ void derive_station_results(WallModel& w, const ControlParameters& control) {
 
   w.result_rows.resize(static_cast<std::size_t>(n + 1));
   for (int i = 0; i <= n; ++i) {
-    w.result_rows[static_cast<std::size_t>(i)] =
-        ResultRow{i * h,          w.y[i],  w.moment[i],       w.shear[i],
-                  w.net_force[i], w.ei[i], w.soil_reaction[i]};
+    w.result_rows[static_cast<std::size_t>(i)] = ResultRow{
+        i * h, w.y[i], w.moment[i], w.shear[i], w.net_force[i], w.ei[i], w.soil_reaction[i]};
   }
 }
 

@@ -30,8 +30,8 @@ SectionAtDepth section_at_depth(const std::vector<WallSection>& sections, double
 
 const CrossSection& cross_section_of(const SectionTable& table, const WallSection& ws) {
   if (ws.section < 1 || static_cast<std::size_t>(ws.section) > table.cross_sections.size()) {
-    throw std::out_of_range("wall section refers to cross section " +
-                            std::to_string(ws.section) + ", which does not exist");
+    throw std::out_of_range("wall section refers to cross section " + std::to_string(ws.section) +
+                            ", which does not exist");
   }
   return table.cross_sections[static_cast<std::size_t>(ws.section - 1)];
 }
@@ -70,8 +70,8 @@ double secant_stiffness(const std::vector<MomentCurvaturePoint>& table, double p
     const MomentCurvaturePoint& lo = table[k - 1];
     const MomentCurvaturePoint& hi = table[k];
     if (hi.curvature >= phi) {
-      const double m =
-          lo.moment + (phi - lo.curvature) * (hi.moment - lo.moment) / (hi.curvature - lo.curvature);
+      const double m = lo.moment + (phi - lo.curvature) * (hi.moment - lo.moment) /
+                                       (hi.curvature - lo.curvature);
       return m / phi;
     }
   }

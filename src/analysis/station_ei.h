@@ -23,7 +23,6 @@ void compute_station_ei(WallModel& wall, const SectionTable& sections,
 
 // Secant stiffness M(phi)/phi of a moment-curvature table at curvature phi >= 0;
 // `current` when the table cannot give one (fewer than two points).
-double secant_stiffness(const std::vector<MomentCurvaturePoint>& table, double phi,
-                        double current);
+double secant_stiffness(const std::vector<MomentCurvaturePoint>& table, double phi, double current);
 
 }  // namespace korven

@@ -3,12 +3,14 @@
 #include <cctype>
 #include <string>
 
+#include "analysis/solver.h"
 #include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
 #include "report/frame.h"
 #include "report/layout.h"
+#include "structure/stiffness_load.h"
 
 namespace korven {
 
@@ -53,6 +55,14 @@ void write_frame(RunContext& ctx) {
   }
 }
 
+// Everything the stiffness and load data and the earth pressure add to, empty
+// for every problem so that nothing leaks from the one before.
+void reset_wall_model(RunContext& ctx) {
+  reset_model(ctx.wall, ctx.control.n);
+  ctx.supports.clear();
+  ctx.restraints.clear();
+}
+
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
@@ -67,6 +77,12 @@ void run_problem(RunContext& ctx) {
   select_unit_labels(ctx);
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
+  reset_wall_model(ctx);
+  if (ctx.control.nwsec > 0) {
+    // Step 9, the wall sections and cross sections, precedes this.
+    read_stiffness_and_load_data(ctx);
+  }
+  check_end_of_wall(ctx);
   reject_unsupported(ctx);
 
   write_heading(ctx, ctx.report);

@@ -156,8 +156,9 @@ void read_specified_deflections(RunContext& ctx) {
     // A slope needs the equations of both neighbours; at -1 or N+1 one of them
     // lies outside the system and the condition would be half applied.
     if (d.kase >= 2 && (d.station < 0 || d.station > c.n)) {
-      write(out, KORVEN_LAYOUT("/,/,'     ERROR STOP -- SPECIFIED SLOPE',I3,' AT STATION',I5,"
-                               "' MUST LIE ON STATIONS 0 TO',I4"),
+      write(out,
+            KORVEN_LAYOUT("/,/,'     ERROR STOP -- SPECIFIED SLOPE',I3,' AT STATION',I5,"
+                          "' MUST LIE ON STATIONS 0 TO',I4"),
             i + 1, d.station, c.n);
       throw AnalysisStop();
     }

@@ -29,9 +29,7 @@ bool distribute_range(const RangeTargets<K>& targets, int from, int to,
   }
   for (std::size_t k = 0; k < K; ++k) {
     StationArray<double>& target = *targets[k];
-    auto value = [&](int s) {
-      return at_from[k] + (at_to[k] - at_from[k]) * (s - from) / length;
-    };
+    auto value = [&](int s) { return at_from[k] + (at_to[k] - at_from[k]) * (s - from) / length; };
     for (int s = from; s <= to; ++s) target[s] += value(s);
     target[from] += -0.5 * value(from);
     target[to] += -0.5 * value(to);

@@ -30,20 +30,21 @@ RangeTargets<5> load_targets(WallModel& wall) {
   return {&wall.base_q, &wall.base_s, &wall.t, &wall.r, &wall.neg_p};
 }
 
-LoadValues load_values(const EchoValues& v) { return {v.q, v.s, v.t, v.r, -v.p}; }
+LoadValues load_values(const EchoValues& v) {
+  return {v.q, v.s, v.t, v.r, -v.p};
+}
 
 void write_heading(RunContext& ctx) {
   const UnitLabels& u = ctx.labels;
-  write(ctx.report,
-        KORVEN_LAYOUT("/,/,/,6X,'**************************************************',/,"
-                      "6X,'*        STIFFNESS AND LOAD DATA                 *',/,"
-                      "6X,'**************************************************',/,/,"
-                      "6X,'EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,',/,"
-                      "6X,'S - STIFFNESS OF TRANSVERSE RESISTANCE,',/,"
-                      "6X,'T - TORQUE,              P - AXIAL LOAD,',/,"
-                      "6X,'R - STIFFNESS OF TORSIONAL RESISTANCE.',/,/,/,"
-                      "'     FROM TO CONTD     EI         Q        S',"
-                      "'        T         R         P'"));
+  write(ctx.report, KORVEN_LAYOUT("/,/,/,6X,'**************************************************',/,"
+                                  "6X,'*        STIFFNESS AND LOAD DATA                 *',/,"
+                                  "6X,'**************************************************',/,/,"
+                                  "6X,'EI - FLEXURAL RIGIDITY,  Q - TRANSVERSE LOAD,',/,"
+                                  "6X,'S - STIFFNESS OF TRANSVERSE RESISTANCE,',/,"
+                                  "6X,'T - TORQUE,              P - AXIAL LOAD,',/,"
+                                  "6X,'R - STIFFNESS OF TORSIONAL RESISTANCE.',/,/,/,"
+                                  "'     FROM TO CONTD     EI         Q        S',"
+                                  "'        T         R         P'"));
   write(ctx.report,
         KORVEN_LAYOUT("18X,A4,A1,A2,A2,A1,4X,A4,4X,A4,A1,A2,3X,A3,A1,A3,2X,A3,A1,A3,4X,A4"),
         u.force, u.dash, u.short_length, u.power, u.digit2, u.force, u.force, u.slash,
@@ -69,8 +70,8 @@ class EchoTable {
               v.p);
         break;
       default:
-        write(out_, KORVEN_LAYOUT("5X,2I4,I3,1X,1P,6E10.3"), from, to, shown, v.ei, v.q, v.s,
-              v.t, v.r, v.p);
+        write(out_, KORVEN_LAYOUT("5X,2I4,I3,1X,1P,6E10.3"), from, to, shown, v.ei, v.q, v.s, v.t,
+              v.r, v.p);
         break;
     }
     previous_ = code;
@@ -212,14 +213,13 @@ void compute_support_spring(const ControlParameters& c, Support& sp) {
 }
 
 // A short record leaves the fields it does not reach as the previous record had them.
-Support read_support(RunContext& ctx, SupportKind kind, const std::string& record,
-                     Support& last) {
+Support read_support(RunContext& ctx, SupportKind kind, const std::string& record, Support& last) {
   Support& sp = last;
   sp.kind = kind;
   sp.prestress = kind == SupportKind::kTieBack ? sp.prestress : 0.0;
   if (kind == SupportKind::kTieBack) {
-    ctx.in().read({sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing,
-                   sp.prestress});
+    ctx.in().read(
+        {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing, sp.prestress});
   } else {
     ctx.in().read({sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing});
   }
@@ -278,8 +278,8 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
       const bool tie_back = i - restraints <= tie_backs;
       record = tie_back ? record_name("TIE BACK", i - restraints)
                         : record_name("STRUT", i - restraints - tie_backs);
-      const Support sp = read_support(
-          ctx, tie_back ? SupportKind::kTieBack : SupportKind::kStrut, record, last_support);
+      const Support sp = read_support(ctx, tie_back ? SupportKind::kTieBack : SupportKind::kStrut,
+                                      record, last_support);
       ctx.supports.entries.push_back(sp);
       rec.from = rec.to = sp.station;
       rec.values.q = sp.load;
@@ -318,8 +318,8 @@ void write_tie_back_table(RunContext& ctx) {
                            "6X,'                      MODULUS    LENGTH    ANGLE   ',"
                            "' SPACING    FORCE'"));
   write(out, KORVEN_LAYOUT("6X,4X,A2,7X,A2,A2,A1,2X,A4,A1,A2,A2,A1,5X,A2,7X,'DEG',7X,A2,6X,A4"),
-        u.short_foot, u.short_length, u.power, u.digit2, u.force, u.slash, u.short_length,
-        u.power, u.digit2, u.short_foot, u.short_foot, u.force);
+        u.short_foot, u.short_length, u.power, u.digit2, u.force, u.slash, u.short_length, u.power,
+        u.digit2, u.short_foot, u.short_foot, u.force);
   for (const Support& sp : ctx.supports.entries) {
     if (sp.kind != SupportKind::kTieBack) continue;
     write(out, KORVEN_LAYOUT("6X,1P,7E10.3"), sp.depth, sp.area, sp.modulus, sp.unbonded_length,
@@ -339,8 +339,8 @@ void write_strut_table(RunContext& ctx) {
                            "6X,'                      MODULUS    LENGTH    ANGLE   ',"
                            "' SPACING  '"));
   write(out, KORVEN_LAYOUT("6X,4X,A2,7X,A2,A2,A1,2X,A4,A1,A2,A2,A1,5X,A2,7X,'DEG',7X,A2"),
-        u.short_foot, u.short_length, u.power, u.digit2, u.force, u.slash, u.short_length,
-        u.power, u.digit2, u.short_foot, u.short_foot);
+        u.short_foot, u.short_length, u.power, u.digit2, u.force, u.slash, u.short_length, u.power,
+        u.digit2, u.short_foot, u.short_foot);
   for (const Support& sp : ctx.supports.entries) {
     if (sp.kind != SupportKind::kStrut) continue;
     write(out, KORVEN_LAYOUT("6X,1P,7E10.3"), sp.depth, sp.area, sp.modulus, sp.unbonded_length,

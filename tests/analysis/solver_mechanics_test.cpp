@@ -78,7 +78,9 @@ TEST(SolverMechanics, CantileverWithEndLoad) {
 // so the scheme gives y + h^2 w x (L - x) / (24 EI) at every station.
 TEST(SolverMechanics, SimplySupportedUniformLoad) {
   const double L = 120.0, EI = 1.0e6, w = 2.0;
-  auto exact = [&](double x) { return w * x * (L * L * L - 2 * L * x * x + x * x * x) / (24 * EI); };
+  auto exact = [&](double x) {
+    return w * x * (L * L * L - 2 * L * x * x + x * x * x) / (24 * EI);
+  };
   std::vector<double> errors;
   for (int n : kIncrements) {
     Beam b(n, L, EI);

@@ -23,8 +23,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace korven {
 namespace {
@@ -50,8 +54,8 @@ std::vector<double> reference_solution(const Beam& b) {
     const double p_m = -w.neg_p[j - 1], p_p = -w.neg_p[j + 1];
     set(j - 2, w.ei[j - 1] - h / 4 * w.r[j - 1] + h2 / 4 * p_m);
     set(j - 1, -2 * (w.ei[j - 1] + w.ei[j]));
-    set(j, w.ei[j - 1] + 4 * w.ei[j] + w.ei[j + 1] + h3 * w.s[j] + h / 4 * (w.r[j - 1] + w.r[j + 1]) -
-               h2 / 4 * (p_m + p_p));
+    set(j, w.ei[j - 1] + 4 * w.ei[j] + w.ei[j + 1] + h3 * w.s[j] +
+               h / 4 * (w.r[j - 1] + w.r[j + 1]) - h2 / 4 * (p_m + p_p));
     set(j + 1, -2 * (w.ei[j] + w.ei[j + 1]));
     set(j + 2, w.ei[j + 1] - h / 4 * w.r[j + 1] + h2 / 4 * p_p);
     row.back() = h3 * w.q[j] + h2 / 2 * (w.t[j + 1] - w.t[j - 1]);
@@ -120,7 +124,8 @@ TEST(Solver, RecursionSolvesTheStatedSystem) {
       {"deflections only", {{1, 0, 0.01, 0.0}, {1, 7, -0.02, 0.0}}},
       {"slope at the top, clamp at the bottom", {{2, 0, 0.0, 0.003}, {3, 12, 0.0, 0.0}}},
       {"clamp at the top with both given", {{3, 0, 0.05, -0.002}, {1, 12, 0.0, 0.0}}},
-      {"interior slope between deflections", {{1, 1, 0.0, 0.0}, {2, 6, 0.0, 0.004}, {1, 11, 0.0, 0.0}}},
+      {"interior slope between deflections",
+       {{1, 1, 0.0, 0.0}, {2, 6, 0.0, 0.004}, {1, 11, 0.0, 0.0}}},
       {"two clamps", {{3, 3, 0.01, 0.001}, {3, 9, -0.01, 0.0}}},
       {"no specified points, bed only", {}},
   };
@@ -135,7 +140,8 @@ TEST(Solver, RecursionSolvesTheStatedSystem) {
       b.w.t[j] = j == 8 ? -2.0e3 : 0.0;
       b.w.neg_p[j] = -1.5e3;
     }
-    for (const SpecifiedDeflection& d : c.records) b.specify(d.kase, d.station, d.deflection, d.slope);
+    for (const SpecifiedDeflection& d : c.records)
+      b.specify(d.kase, d.station, d.deflection, d.slope);
     const std::vector<double> expected = reference_solution(b);
     solve(b.w, b.control);
     double scale = 0.0;

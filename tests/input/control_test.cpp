@@ -112,8 +112,10 @@ TEST(SpecifiedDeflections, SlopeOnlyOnTheWall) {
     std::string error;
   };
   const Case cases[] = {
-      {"2 -1 0 0.01\n", "     ERROR STOP -- SPECIFIED SLOPE  1 AT STATION   -1 MUST LIE ON STATIONS 0 TO  10"},
-      {"1 0 0 0\n3 11 0 0\n", "     ERROR STOP -- SPECIFIED SLOPE  2 AT STATION   11 MUST LIE ON STATIONS 0 TO  10"},
+      {"2 -1 0 0.01\n",
+       "     ERROR STOP -- SPECIFIED SLOPE  1 AT STATION   -1 MUST LIE ON STATIONS 0 TO  10"},
+      {"1 0 0 0\n3 11 0 0\n",
+       "     ERROR STOP -- SPECIFIED SLOPE  2 AT STATION   11 MUST LIE ON STATIONS 0 TO  10"},
       {"1 -1 0 0\n1 11 0 0\n", ""},
       {"3 0 0 0\n2 10 0 0\n", ""},
   };

@@ -63,7 +63,9 @@ const std::string kStars = "      **********************************************
 
 // The cosine of an angle in degrees as the supports take it: with the
 // single-precision value of pi.
-double support_cosine(double degrees) { return std::cos(degrees * 3.1415998935699463 / 180.0); }
+double support_cosine(double degrees) {
+  return std::cos(degrees * 3.1415998935699463 / 180.0);
+}
 
 // A wall with loads, a torque and an axial load, a restraint, two tie backs
 // and a strut, and a wale record: the whole echo, line by line.
@@ -195,9 +197,13 @@ TEST(StiffnessAndLoadData, DistributionRule) {
   const Case cases[] = {
       {"one station", "1\n1 5 5 10 0 0\n", [](int s) { return s == 5 ? 10.0 : 0.0; }},
       {"three stations", "1\n1 5 7 10 0 0\n",
-       [](int s) { return s == 6 ? 10.0 : (s == 5 || s == 7) ? 5.0 : 0.0; }},
+       [](int s) { return s == 6               ? 10.0
+                          : (s == 5 || s == 7) ? 5.0
+                                               : 0.0; }},
       {"two adjacent ranges", "2\n1 0 10 10 0 0\n1 10 20 10 0 0\n",
-       [](int s) { return (s == 0 || s == 20) ? 5.0 : (s > 0 && s < 20) ? 10.0 : 0.0; }},
+       [](int s) { return (s == 0 || s == 20) ? 5.0
+                          : (s > 0 && s < 20) ? 10.0
+                                              : 0.0; }},
       // 2, 2, 1: ranges 0..10 (10 to 20) and 10..20 (20 to 40); the TO of the
       // first record and the FROM of the others are not used.
       {"continued ranges", "3\n2 0 4 10 0 0\n2 17 10 20 0 0\n1 2 20 40 0 0\n",
@@ -267,10 +273,12 @@ TEST(StiffnessAndLoadData, SupportStationsAndSprings) {
   EXPECT_DOUBLE_EQ(si.q(6), -100.0 / 2.0);
   const auto units = si.lines_from(std::string(18, ' '), 1);
   ASSERT_EQ(units.size(), 1u);
-  EXPECT_EQ(units[0], std::string(18, ' ') + "  KN- M**2      KN      KN/ M     M- KN    M- KN      KN");
+  EXPECT_EQ(units[0],
+            std::string(18, ' ') + "  KN- M**2      KN      KN/ M     M- KN    M- KN      KN");
   const auto table = si.lines_from("           M ", 1);
-  EXPECT_EQ(table, (std::vector<std::string>{
-                       "           M        M**2    KN/ M**2      M       DEG        M        KN"}));
+  EXPECT_EQ(table,
+            (std::vector<std::string>{
+                "           M        M**2    KN/ M**2      M       DEG        M        KN"}));
 }
 
 // A half station rounds away from zero: 10.5 ft lies at station 11.
@@ -291,8 +299,8 @@ TEST(StiffnessAndLoadData, SupportDepthsAndRecordTotal) {
   };
   const Case cases[] = {
       {"first and last load records", "2\n1 3 3 1 0 0\n1 6 6 1 0 0\n0\n", 0, 36.0, 72.0, 2},
-      {"supports override loads", "1\n1 3 3 1 0 0\n1\n1 1 1 5 0\n8.0 1 1 1 0 1 0\n", 1, 12.0,
-       96.0, 3},
+      {"supports override loads", "1\n1 3 3 1 0 0\n1\n1 1 1 5 0\n8.0 1 1 1 0 1 0\n", 1, 12.0, 96.0,
+       3},
       {"last restraint without supports", "1\n1 3 3 1 0 0\n2\n1 4 1 5 0\n9 9 1 5 0\n", 0, 36.0,
        108.0, 3},
       {"no single-station record", "1\n1 3 5 1 0 0\n0\n", 0, 0.0, 0.0, 1},
@@ -364,7 +372,8 @@ TEST(StiffnessAndLoadData, WallSectionBeyondTheWallOrWithoutCrossSection) {
   Problem missing("0\n0\n");
   missing.ctx.sections.wall_sections = {{0.0, 30.0, 2}};
   EXPECT_THROW(missing.read(), AnalysisStop);
-  EXPECT_EQ(missing.lines().back(), "     ERROR STOP -- WALL SECTION 1: CROSS SECTION 2 DOES NOT EXIST");
+  EXPECT_EQ(missing.lines().back(),
+            "     ERROR STOP -- WALL SECTION 1: CROSS SECTION 2 DOES NOT EXIST");
 }
 
 // What reaches station N+1 is read, and the end check after the earth
