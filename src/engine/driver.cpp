@@ -11,6 +11,7 @@
 #include "report/frame.h"
 #include "report/layout.h"
 #include "structure/stiffness_load.h"
+#include "structure/wall_structure.h"
 
 namespace korven {
 
@@ -63,6 +64,8 @@ void reset_wall_model(RunContext& ctx) {
   ctx.restraints.clear();
 }
 
+// Checked after the stiffness and load data and the end check: what follows
+// them in the input cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
@@ -78,10 +81,8 @@ void run_problem(RunContext& ctx) {
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
   reset_wall_model(ctx);
-  if (ctx.control.nwsec > 0) {
-    // Step 9, the wall sections and cross sections, precedes this.
-    read_stiffness_and_load_data(ctx);
-  }
+  read_wall_structure(ctx);
+  if (ctx.control.nwsec > 0) read_stiffness_and_load_data(ctx);
   check_end_of_wall(ctx);
   reject_unsupported(ctx);
 
