@@ -11,6 +11,7 @@
 #include "korven/run.h"
 #include "model/active_pressure.h"
 #include "model/control.h"
+#include "model/pressure.h"
 #include "model/curves.h"
 #include "model/sections.h"
 #include "model/soil.h"
@@ -65,6 +66,8 @@ struct RunContext {
   SoilLayers soil;
   ModificationFactors py_factors;
   ActivePressureTable active_pressure;
+  SurchargeData surcharges;
+  EarthPressure earth_pressure;
   CurveTable curves;
 
   std::vector<ProblemSummary> summaries;
