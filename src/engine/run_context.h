@@ -15,6 +15,7 @@
 #include "model/curves.h"
 #include "model/sections.h"
 #include "model/soil.h"
+#include "model/soil_profile.h"
 #include "model/wall_model.h"
 #include "report/channel.h"
 #include "report/units.h"
@@ -65,6 +66,7 @@ struct RunContext {
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
+  SoilProfile soil_profile;  // rebuilt whenever p-y curves are generated
   ActivePressureTable active_pressure;
   SurchargeData surcharges;
   EarthPressure earth_pressure;
