@@ -9,6 +9,7 @@
 #include "input/control.h"
 #include "report/frame.h"
 #include "report/layout.h"
+#include "structure/wall_structure.h"
 
 namespace korven {
 
@@ -53,6 +54,8 @@ void write_frame(RunContext& ctx) {
   }
 }
 
+// Checked after the wall structure is echoed: what follows it in the input
+// cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
@@ -67,6 +70,7 @@ void run_problem(RunContext& ctx) {
   select_unit_labels(ctx);
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
+  read_wall_structure(ctx);
   reject_unsupported(ctx);
 
   write_heading(ctx, ctx.report);

@@ -88,7 +88,9 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-03 IN",
       "      MAXIMUM NUMBER OF ITERATIONS                       =         50",
       "",
-      sp(20),
+      sp(20),  // no specified deflections
+      "",
+      sp(20),  // no wall sections
       "",
       sp(6) + pad("Minimal wall", 70),
       "",
