@@ -7,6 +7,7 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
+#include "pressure/earth_pressure.h"
 #include "report/frame.h"
 #include "report/layout.h"
 #include "structure/wall_structure.h"
@@ -71,6 +72,7 @@ void run_problem(RunContext& ctx) {
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
   read_wall_structure(ctx);
+  run_earth_pressure_step(ctx);
   reject_unsupported(ctx);
 
   write_heading(ctx, ctx.report);

@@ -48,7 +48,7 @@ void run_earth_pressure_step(RunContext& ctx) {
   }
   if (unsupported(option)) reject_option(ctx, option);
 
-  if (c.npymf > 0) read_modification_factors(ctx);
+  read_modification_factors(ctx);
   if (generated(option) || c.py_option == kGeneratedCurves) {
     pressure::read_wall_information(ctx);
     pressure::read_surcharges(ctx);
