@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "analysis/solver.h"
 #include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
@@ -10,6 +11,7 @@
 #include "pressure/earth_pressure.h"
 #include "report/frame.h"
 #include "report/layout.h"
+#include "structure/stiffness_load.h"
 #include "structure/wall_structure.h"
 
 namespace korven {
@@ -55,8 +57,15 @@ void write_frame(RunContext& ctx) {
   }
 }
 
-// Checked after the wall structure is echoed: what follows it in the input
-// cannot be read yet.
+// Everything the stiffness and load data and the earth pressure add to, empty
+// for every problem so that nothing leaks from the one before.
+void reset_wall_model(RunContext& ctx) {
+  reset_model(ctx.wall, ctx.control.n);
+  ctx.supports.clear();
+  ctx.restraints.clear();
+}
+
+// Checked after the earth pressure: what follows it in the input cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
@@ -71,8 +80,11 @@ void run_problem(RunContext& ctx) {
   select_unit_labels(ctx);
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
+  reset_wall_model(ctx);
   read_wall_structure(ctx);
+  if (ctx.control.nwsec > 0) read_stiffness_and_load_data(ctx);
   run_earth_pressure_step(ctx);
+  check_end_of_wall(ctx);
   reject_unsupported(ctx);
 
   write_heading(ctx, ctx.report);

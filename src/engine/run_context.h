@@ -14,6 +14,7 @@
 #include "model/pressure.h"
 #include "model/curves.h"
 #include "model/sections.h"
+#include "model/supports.h"
 #include "model/soil.h"
 #include "model/soil_profile.h"
 #include "model/wall_model.h"
@@ -63,6 +64,8 @@ struct RunContext {
   UnitLabels labels;
   SectionTable sections;
   WallModel wall;
+  SupportTable supports;
+  RestraintTable restraints;
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;

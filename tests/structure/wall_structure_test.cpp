@@ -551,8 +551,10 @@ TEST(WallStructureRun, EchoIsWrittenBeforeTheVersionStopsAtTheLaterGroups) {
   shaft.type = 2;
   shaft.g[2] = 36.0;
   testing::HostDir host("structure_run");
-  host.prepare(
-      problem(2, 2, "0 20 1\n20 40 2\n" + pile.text() + shaft.text() + kNoSets + one_set(0.0)));
+  // The stiffness and load data follow: no load records, no restraints.
+  host.prepare(problem(2, 2,
+                       "0 20 1\n20 40 2\n" + pile.text() + shaft.text() + kNoSets + one_set(0.0) +
+                           "0\n0\n"));
   host.run();
   const auto lines = host.report_lines();
   const int walls = testing::find_line(lines, "     * WALL SECTIONS *");
