@@ -36,8 +36,12 @@ SoilLayers ten_layers() {
     l.type = i % 3 == 0 ? kSoftClay : kSand;
     l.x_top = 4.0 * i;
     l.thick = 4.0;
-    l.top = {17.0 + 0.3 * i, l.type == kSand ? 0.0 : 20.0 + 5.0 * i, l.type == kSand ? 30.0 + i : 0.0,
-             0.0, 0.0, 0.0};
+    l.top = {17.0 + 0.3 * i,
+             l.type == kSand ? 0.0 : 20.0 + 5.0 * i,
+             l.type == kSand ? 30.0 + i : 0.0,
+             0.0,
+             0.0,
+             0.0};
     l.bottom = l.top;
     soil.layers.push_back(l);
   }
@@ -91,8 +95,8 @@ BENCHMARK(BM_WorkTable);
 void BM_StationLoads(benchmark::State& state) {
   const std::vector<Surcharge> list = surcharges();
   const pressure::WorkTableInput in = work_input();
-  const WorkTable work =
-      pressure::build_work_table(sublayers(), in, pressure::SurchargePressure(list, kH, in.wall_length));
+  const WorkTable work = pressure::build_work_table(
+      sublayers(), in, pressure::SurchargePressure(list, kH, in.wall_length));
   const std::vector<PressureRow> rows(work.rows.begin(), work.rows.begin() + work.nep);
   for (auto _ : state) {
     std::vector<PressureRow> table = rows;

@@ -53,10 +53,10 @@ struct Sublayer {
   double optk = 0.0;  // optional earth pressure coefficient, 0 when none
   int type = 0;       // soil type code of the layer it comes from
   double fmod = 0.0;
-  bool beloww = false;  // top at or below the backfill water table
-  double sigv = 0.0;    // effective vertical stress at the top
-  double ka = 0.0;      // active coefficient in use (the optional one when given)
-  double ska = 0.0;     // factor of 2c in the active pressure
+  bool beloww = false;       // top at or below the backfill water table
+  double sigv = 0.0;         // effective vertical stress at the top
+  double ka = 0.0;           // active coefficient in use (the optional one when given)
+  double ska = 0.0;          // factor of 2c in the active pressure
   double ka_computed = 0.0;  // the Rankine or sloping-backfill value, for the report
   double kp = 0.0;
   double skp = 0.0;
@@ -102,10 +102,10 @@ struct WorkTable {
   // which column 12 is built; the envelopes rebuild columns 7 to 9 from them.
   std::vector<double> anet;
   std::vector<double> wnet;
-  long long nep = 0;      // rows down to the wall tip
+  long long nep = 0;              // rows down to the wall tip
   int last_above_excavation = 0;  // row at depth H (r_E), 1-based
-  double tla = 0.0;       // running integral of column 2 above H
-  double tln = 0.0;       // running integral of the net soil pressure above H
+  double tla = 0.0;               // running integral of column 2 above H
+  double tln = 0.0;               // running integral of the net soil pressure above H
 };
 
 // The pressure table along the wall after the read-back: forces per unit

@@ -4,8 +4,8 @@
 
 namespace korven::pressure {
 
-inline constexpr double kWaterUnitWeightSi = static_cast<double>(9.81F);         // kN/m^3
-inline constexpr double kWaterUnitWeightEnglish = static_cast<double>(0.036F);   // lb/in^3
+inline constexpr double kWaterUnitWeightSi = static_cast<double>(9.81F);        // kN/m^3
+inline constexpr double kWaterUnitWeightEnglish = static_cast<double>(0.036F);  // lb/in^3
 inline constexpr double kDepthTolerance = static_cast<double>(1.0E-5F);
 inline constexpr double kSmallCoefficient = static_cast<double>(1.0E-7F);
 inline constexpr double kDegreesPerRadian = static_cast<double>(57.2958F);

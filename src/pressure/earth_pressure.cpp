@@ -1,6 +1,6 @@
 #include "pressure/earth_pressure.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/messages.h"
 #include "engine/run_context.h"
@@ -90,9 +90,8 @@ void generate_earth_pressure(RunContext& ctx) {
   table.water_switch = w.iwat == 1;
   const WaterTable water{w.xw, gw};
   const SurchargeRecord single = single_surcharges(ctx.surcharges);
-  ep.resultants = active_resultants(table, water, [&](double t) {
-    return sublayer_surcharge_force(single, w.h, t);
-  });
+  ep.resultants = active_resultants(
+      table, water, [&](double t) { return sublayer_surcharge_force(single, w.h, t); });
   add_water_resultants(table, water, ep.resultants);
   write_layer_table(ctx, ep.resultants);
   if (water_above_excavation(table)) write_water_table(ctx, ep.resultants, table);

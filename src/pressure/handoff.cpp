@@ -29,7 +29,8 @@ HandoffContents read_pressure_handoff(const std::string& path) {
   double announced = 0.0;
   in.read({announced});
   constexpr double kLargestCount = 1.0E15;
-  contents.announced = static_cast<long long>(std::max(-kLargestCount, std::min(announced, kLargestCount)));
+  contents.announced =
+      static_cast<long long>(std::max(-kLargestCount, std::min(announced, kLargestCount)));
   while (static_cast<long long>(contents.rows.size()) < contents.announced && !in.at_end()) {
     PressureRow row;
     auto& v = row.values;

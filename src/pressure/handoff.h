@@ -14,7 +14,7 @@ namespace korven::pressure {
 bool write_pressure_handoff(const std::string& path, const WorkTable& work);
 
 struct HandoffContents {
-  long long announced = 0;  // the count line
+  long long announced = 0;        // the count line
   std::vector<PressureRow> rows;  // at most `announced` rows, fewer when the file ends first
 };
 

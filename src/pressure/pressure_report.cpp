@@ -100,10 +100,9 @@ void write_wall_information(RunContext& ctx) {
                       "6X,'SLOPE OF THE BACKFILL (deg.)           = ',1P,E10.3,/,"
                       "6X,'SLOPE OF THE EXCAVATION GROUND (deg.)  = ',1P,E10.3,/,"
                       "6X,'MODIFICATION FOR ACTIVE EARTH PRESSURE = ',1P,E10.3,/"),
-        depth_shown(ctx, w.h), depth_unit, w.wa, l.length, w.wp, l.length,
-        depth_shown(ctx, w.xw), depth_unit, depth_shown(ctx, w.xwe), depth_unit,
-        water_unit_weight(ctx.control.si()), l.force, l.slash, l.short_length, l.power, l.digit3,
-        w.beta, w.slopex, w.fmod);
+        depth_shown(ctx, w.h), depth_unit, w.wa, l.length, w.wp, l.length, depth_shown(ctx, w.xw),
+        depth_unit, depth_shown(ctx, w.xwe), depth_unit, water_unit_weight(ctx.control.si()),
+        l.force, l.slash, l.short_length, l.power, l.digit3, w.beta, w.slopex, w.fmod);
   if (ctx.control.ei_scaling > 0) {
     write(ctx.report, KORVEN_LAYOUT("6X,'* ADJUST SECTION PROPERTIES BASED ON WA=WP'"));
   }
@@ -121,9 +120,8 @@ void write_surcharge_information(RunContext& ctx) {
 }
 
 void write_free_height_warning(RunContext& ctx) {
-  write(ctx.report,
-        KORVEN_LAYOUT("/,'     WARNING -- FREE HEIGHT OF WALL IS ZERO: ',"
-                      "'SURCHARGE LOADS ADD NO EARTH PRESSURE'"));
+  write(ctx.report, KORVEN_LAYOUT("/,'     WARNING -- FREE HEIGHT OF WALL IS ZERO: ',"
+                                  "'SURCHARGE LOADS ADD NO EARTH PRESSURE'"));
 }
 
 void write_soil_information(RunContext& ctx, const SublayerTable& table) {
@@ -159,8 +157,7 @@ void write_overburden_table(RunContext& ctx, const SublayerTable& table) {
   write(ctx.report, KORVEN_LAYOUT("16X,A3,22X,A4,A1,A2,A2,A1"), depth_label(ctx), l.force, l.slash,
         l.short_length, l.power, l.digit2);
   for (const Sublayer& s : table.rows) {
-    write(ctx.report, KORVEN_LAYOUT("12X,1P,E10.3,17X,1P,E10.3"), depth_shown(ctx, s.ztop),
-          s.sigv);
+    write(ctx.report, KORVEN_LAYOUT("12X,1P,E10.3,17X,1P,E10.3"), depth_shown(ctx, s.ztop), s.sigv);
   }
 }
 
@@ -181,8 +178,8 @@ void write_coefficient_table(RunContext& ctx, const SublayerTable& table) {
                                   "'INTERNAL FRICTION ANGLE OF SAND.'"));
       }
     }
-    write(ctx.report, KORVEN_LAYOUT("10X,I2,9X,1P,E10.3,8X,1P,E10.3,8X,1P,E10.3"), j,
-          s.ka_computed, s.kp, s.optk);
+    write(ctx.report, KORVEN_LAYOUT("10X,I2,9X,1P,E10.3,8X,1P,E10.3,8X,1P,E10.3"), j, s.ka_computed,
+          s.kp, s.optk);
   }
   write(ctx.report, KORVEN_LAYOUT("/,6X,'NOTES:',/,"
                                   "6X,'(*)  PASSIVE EARTH COEFFICIENT IS PRINTED ONLY FOR ',"
@@ -218,11 +215,12 @@ void write_water_table(RunContext& ctx, const std::vector<LayerResultant>& resul
                        const SublayerTable& table) {
   const UnitLabels& l = ctx.labels;
   const std::string d = depth_label(ctx);
-  write(ctx.report, KORVEN_LAYOUT("/,/,6X,'**************************************************',/,"
-                                  "6X,'*      ACTIVE WATER PRESSURE OF EACH LAYER       *',/,"
-                                  "6X,'**************************************************',/,/,"
-                                  "6X,' LAYER    PW1     Z1       PW2      Z2                ',/,"
-                                  "6X,'  NO',4X,A4,A1,A2,1X,1X,A3,5X,A4,A1,A2,1X,2X,A3,/"),
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,6X,'**************************************************',/,"
+                      "6X,'*      ACTIVE WATER PRESSURE OF EACH LAYER       *',/,"
+                      "6X,'**************************************************',/,/,"
+                      "6X,' LAYER    PW1     Z1       PW2      Z2                ',/,"
+                      "6X,'  NO',4X,A4,A1,A2,1X,1X,A3,5X,A4,A1,A2,1X,2X,A3,/"),
         l.force, l.slash, l.short_length, d, l.force, l.slash, l.short_length, d);
   for (int j = table.iwt; j < table.iexc; ++j) {
     const Sublayer& s = table.at(j);
@@ -249,9 +247,10 @@ void write_pressure_table(RunContext& ctx, const std::vector<PressureRow>& rows,
     write(ctx.report,
           KORVEN_LAYOUT("/,/,5X,'* GENERATED TRIANGULAR-DISTRIBUTION ','EARTH PRESSURE'"));
   }
-  write(ctx.report, KORVEN_LAYOUT("/,8X,' DEPTH         ACTIVE EARTH PRESSURE',/,"
-                                  "8X,1X,A3,17X,A4,A1,A2,/,"
-                                  "8X,'--------       ------------------------'"),
+  write(ctx.report,
+        KORVEN_LAYOUT("/,8X,' DEPTH         ACTIVE EARTH PRESSURE',/,"
+                      "8X,1X,A3,17X,A4,A1,A2,/,"
+                      "8X,'--------       ------------------------'"),
         depth_label(ctx), l.force, l.slash, l.short_length);
   for (std::size_t r : sampled) {
     write(ctx.report, KORVEN_LAYOUT("5X,1P,E12.5,8X,1P,E12.5"), depth_shown(ctx, rows[r].depth()),
@@ -260,9 +259,8 @@ void write_pressure_table(RunContext& ctx, const std::vector<PressureRow>& rows,
 }
 
 void write_soil_above_tip_warning(RunContext& ctx) {
-  write(ctx.report,
-        KORVEN_LAYOUT("/,'     WARNING -- THE SOIL LAYERS DO NOT REACH THE WALL TIP: ',"
-                      "'NO EARTH PRESSURE BELOW THE LAST LAYER'"));
+  write(ctx.report, KORVEN_LAYOUT("/,'     WARNING -- THE SOIL LAYERS DO NOT REACH THE WALL TIP: ',"
+                                  "'NO EARTH PRESSURE BELOW THE LAST LAYER'"));
 }
 
 void write_plot_block(RunContext& ctx, std::vector<PressureRow>& rows,

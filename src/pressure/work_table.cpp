@@ -36,15 +36,15 @@ PressureRow first_row(const Sublayer& s1, int option) {
 
 // What stays the same over the rows of one sublayer.
 struct SublayerTerms {
-  bool above = false;   // above the excavation level
-  double sigma = 0.0;   // vertical stress the active pressure starts from
+  bool above = false;  // above the excavation level
+  double sigma = 0.0;  // vertical stress the active pressure starts from
   double gradient = 0.0;
-  double ck = 0.0;      // cohesion reduction before FMOD
+  double ck = 0.0;  // cohesion reduction before FMOD
   double gamma_e = 0.0;
-  double wd = 0.0;      // drained water pressure gradient
-  double wu = 0.0;      // water gradient of undrained soil
-  double s0 = 0.0;      // surcharge-induced part of the active pressure
-  double qa = 0.0;      // uniform surface pressure part
+  double wd = 0.0;  // drained water pressure gradient
+  double wu = 0.0;  // water gradient of undrained soil
+  double s0 = 0.0;  // surcharge-induced part of the active pressure
+  double qa = 0.0;  // uniform surface pressure part
 };
 
 SublayerTerms terms_of(const SublayerTable& table, int j, const WorkTableInput& in) {
@@ -143,8 +143,8 @@ long long rows_to_wall_tip(const SublayerTable& table, bool si, double wall_leng
   if (n == 0) return 1;
   long long rows = 1;
   for (int j = 1; j < n; ++j) rows += rows_in_sublayer(table.at(j), si);
-  return rows + static_cast<long long>(
-                    std::round(rows_per_length(si) * (wall_length - table.at(n).ztop)));
+  return rows +
+         static_cast<long long>(std::round(rows_per_length(si) * (wall_length - table.at(n).ztop)));
 }
 
 WorkTable build_work_table(const SublayerTable& table, const WorkTableInput& in,

@@ -13,8 +13,8 @@ struct WorkTableInput {
   double xwe = 0.0;          // excavation-side water table
   double gw = 0.0;           // unit weight of water
   bool si = false;
-  int option = 2;              // earth pressure option
-  double wall_length = 0.0;    // N*h
+  int option = 2;            // earth pressure option
+  double wall_length = 0.0;  // N*h
 };
 
 // Rows of sublayer j: NINT of its thickness in row steps.

@@ -99,65 +99,65 @@ TEST_F(EnglishReport, WallSurchargeAndSoilEcho) {
 }
 
 TEST_F(EnglishReport, OverburdenAndCoefficientTables) {
-  expect_block(lines,
-               {
-                   "      *            EFFECTIVE OVERBURDEN STRESS         *",
-                   kStars,
-                   "",
-                   sp(16) + "DEPTH                     STRESS       ",
-                   sp(16) + "FT " + sp(22) + " LBS/IN**2",
-                   sp(12) + " 0.000E+00" + sp(17) + " 1.000E+00",
-                   sp(12) + " 5.000E+00" + sp(17) + " 5.200E+00",
-                   sp(12) + " 1.000E+01" + sp(17) + " 7.240E+00",  // 9.4 less 60 in of water
-                   "",
-                   "",
-                   kStars,
-                   "      * ACTIVE AND PASSIVE EARTH PRESSURE COEFFICIENT  *",
-                   kStars,
-                   "",
-                   "        LAYER         ACTIVE EARTH     PASSIVE EARTH(*)  OPTIONAL EARTH(**)",
-                   "         NO.          COEFFICIENT       COEFFICIENT       COEFFICIENT  ",
-                   sp(10) + " 1" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
-                   sp(10) + " 2" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
-                   sp(10) + " 3" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
-                   "",
-                   "      NOTES:",
-                   "      (*)  PASSIVE EARTH COEFFICIENT IS PRINTED ONLY FOR REFERENCE, ",
-                   "           IT IS NOT USED FOR ANALYSIS",
-                   "      (**) OPTIONAL EARTH COEFFICIENT IS USED TO ESTIMATE ACTIVE PRESSURE ",
-                   "           IF IT IS DIFFERENT THAN ZERO",
-               },
-               "      *            EFFECTIVE OVERBURDEN STRESS         *");
+  expect_block(
+      lines,
+      {
+          "      *            EFFECTIVE OVERBURDEN STRESS         *",
+          kStars,
+          "",
+          sp(16) + "DEPTH                     STRESS       ",
+          sp(16) + "FT " + sp(22) + " LBS/IN**2",
+          sp(12) + " 0.000E+00" + sp(17) + " 1.000E+00",
+          sp(12) + " 5.000E+00" + sp(17) + " 5.200E+00",
+          sp(12) + " 1.000E+01" + sp(17) + " 7.240E+00",  // 9.4 less 60 in of water
+          "",
+          "",
+          kStars,
+          "      * ACTIVE AND PASSIVE EARTH PRESSURE COEFFICIENT  *",
+          kStars,
+          "",
+          "        LAYER         ACTIVE EARTH     PASSIVE EARTH(*)  OPTIONAL EARTH(**)",
+          "         NO.          COEFFICIENT       COEFFICIENT       COEFFICIENT  ",
+          sp(10) + " 1" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
+          sp(10) + " 2" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
+          sp(10) + " 3" + sp(9) + " 3.333E-01" + sp(8) + " 3.000E+00" + sp(8) + " 0.000E+00",
+          "",
+          "      NOTES:",
+          "      (*)  PASSIVE EARTH COEFFICIENT IS PRINTED ONLY FOR REFERENCE, ",
+          "           IT IS NOT USED FOR ANALYSIS",
+          "      (**) OPTIONAL EARTH COEFFICIENT IS USED TO ESTIMATE ACTIVE PRESSURE ",
+          "           IF IT IS DIFFERENT THAN ZERO",
+      },
+      "      *            EFFECTIVE OVERBURDEN STRESS         *");
 }
 
 TEST_F(EnglishReport, LayerAndWaterTables) {
   const std::string force = " LBS/IN";
-  expect_block(
-      lines,
-      {
-          "      *      ACTIVE EARTH PRESSURE OF EACH LAYER       *",
-          kStars,
-          "",
-          "       LAYER     PA1     Z1        PA2     Z2        PA3     Z3        PA4",
-          sp(6) + "  NO" + sp(4) + force + sp(4) + "FT " + sp(4) + force + sp(4) + "FT " + sp(4) +
-              force + sp(4) + "FT " + sp(4) + force,
-          // PA1 = 60 in x 1 psi / 3, PA2 = 60^2/2 x 0.07 / 3 at 2/3 of the sublayer.
-          "         1      20.00   2.50      42.00   3.33       0.00   0.00       0.00",
-          // Below the water: 60 x 5.2 / 3, and the buoyant unit weight 0.034.
-          "         2     104.00   7.50      20.40   8.33       0.00   0.00       0.00",
-          "",
-          "",
-          kStars,
-          "      *      ACTIVE WATER PRESSURE OF EACH LAYER       *",
-          kStars,
-          "",
-          "       LAYER    PW1     Z1       PW2      Z2                ",
-          sp(6) + "  NO" + sp(4) + force + sp(2) + "FT " + sp(5) + force + sp(3) + "FT ",
-          "",
-          // 0.018 lb/in^3 x 60^2: the water triangle of sublayer 2.
-          "       2       0.00   7.50      64.80   8.33",
-      },
-      "      *      ACTIVE EARTH PRESSURE OF EACH LAYER       *");
+  expect_block(lines,
+               {
+                   "      *      ACTIVE EARTH PRESSURE OF EACH LAYER       *",
+                   kStars,
+                   "",
+                   "       LAYER     PA1     Z1        PA2     Z2        PA3     Z3        PA4",
+                   sp(6) + "  NO" + sp(4) + force + sp(4) + "FT " + sp(4) + force + sp(4) + "FT " +
+                       sp(4) + force + sp(4) + "FT " + sp(4) + force,
+                   // PA1 = 60 in x 1 psi / 3, PA2 = 60^2/2 x 0.07 / 3 at 2/3 of the sublayer.
+                   "         1      20.00   2.50      42.00   3.33       0.00   0.00       0.00",
+                   // Below the water: 60 x 5.2 / 3, and the buoyant unit weight 0.034.
+                   "         2     104.00   7.50      20.40   8.33       0.00   0.00       0.00",
+                   "",
+                   "",
+                   kStars,
+                   "      *      ACTIVE WATER PRESSURE OF EACH LAYER       *",
+                   kStars,
+                   "",
+                   "       LAYER    PW1     Z1       PW2      Z2                ",
+                   sp(6) + "  NO" + sp(4) + force + sp(2) + "FT " + sp(5) + force + sp(3) + "FT ",
+                   "",
+                   // 0.018 lb/in^3 x 60^2: the water triangle of sublayer 2.
+                   "       2       0.00   7.50      64.80   8.33",
+               },
+               "      *      ACTIVE EARTH PRESSURE OF EACH LAYER       *");
   EXPECT_EQ(run.console.str(), "");
 }
 
@@ -167,17 +167,16 @@ TEST_F(EnglishReport, PressureTableHandOffFileAndPlotBlock) {
   const int title = find_line(lines, "     * GENERATED TRIANGULAR-DISTRIBUTION EARTH PRESSURE");
   ASSERT_NE(title, -1);
   EXPECT_EQ(lines[static_cast<std::size_t>(title) - 1], "");
-  expect_block(lines,
-               {
-                   "     * GENERATED TRIANGULAR-DISTRIBUTION EARTH PRESSURE",
-                   "",
-                   "         DEPTH         ACTIVE EARTH PRESSURE",
-                   sp(9) + "FT " + sp(17) + " LBS/IN",
-                   "        --------       ------------------------",
-                   sp(5) + " 0.00000E+00" + sp(8) + " 3.99996E+00",
-                   sp(5) + " 5.00000E-01" + sp(8) + " 5.67996E+00",  // 0.47333 x 12
-               },
-               "     * GENERATED TRIANGULAR-DISTRIBUTION EARTH PRESSURE");
+  expect_block(
+      lines,
+      {
+          "     * GENERATED TRIANGULAR-DISTRIBUTION EARTH PRESSURE", "",
+          "         DEPTH         ACTIVE EARTH PRESSURE", sp(9) + "FT " + sp(17) + " LBS/IN",
+          "        --------       ------------------------",
+          sp(5) + " 0.00000E+00" + sp(8) + " 3.99996E+00",
+          sp(5) + " 5.00000E-01" + sp(8) + " 5.67996E+00",  // 0.47333 x 12
+      },
+      "     * GENERATED TRIANGULAR-DISTRIBUTION EARTH PRESSURE");
   // At the tip: 7.24 psi / 3 + 0.036 x 228 in of water = 10.6213, read back as
   // 10.621, times 12.
   EXPECT_EQ(lines.back(), sp(5) + " 2.40000E+01" + sp(8) + " 1.27452E+02");

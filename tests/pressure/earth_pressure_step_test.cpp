@@ -1,11 +1,10 @@
 // The earth pressure step of the problem loop: which record groups it reads
 // for each option, and what it writes.
 
-#include "pressure/earth_pressure.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/stops.h"
+#include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
 
 namespace korven {
@@ -16,17 +15,17 @@ using testing::PressureRun;
 
 // Groups 12 and 14 to 16 of an English problem, then a sentinel record.
 const std::string kGroups =
-    "1\n"                                        // p-y modification factors: MODE
-    "60.0 1.0 1.0\n"                             //   one row
-    "120 12 12 60 1000 1 1 0 0\n"                // wall information
-    "1.0 0 0 0 0 0\n"                            // surcharge record
-    "1\n"                                        // one surcharge load
-    "1 500 60 0 0 1\n"                           //   a point load 5 ft behind the wall
-    "1 1 0\n"                                    // one soil layer, static
-    "4 0 360\n"                                  //   sand from 0 to 30 ft
-    "0.07 0 30 0 100 0\n"                        //   top values
-    "0.07 0 30 0 100 0\n"                        //   bottom values
-    "99\n";                                      // whatever follows the step
+    "1\n"                          // p-y modification factors: MODE
+    "60.0 1.0 1.0\n"               //   one row
+    "120 12 12 60 1000 1 1 0 0\n"  // wall information
+    "1.0 0 0 0 0 0\n"              // surcharge record
+    "1\n"                          // one surcharge load
+    "1 500 60 0 0 1\n"             //   a point load 5 ft behind the wall
+    "1 1 0\n"                      // one soil layer, static
+    "4 0 360\n"                    //   sand from 0 to 30 ft
+    "0.07 0 30 0 100 0\n"          //   top values
+    "0.07 0 30 0 100 0\n"          //   bottom values
+    "99\n";                        // whatever follows the step
 
 class Step : public ::testing::Test {
  protected:
@@ -128,9 +127,9 @@ TEST_F(Step, SlopeWarningGoesToTheMonitorAndBeforeItsRow) {
   EXPECT_EQ(monitor.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(monitor.begin(), monitor.begin() + 4), warning);
   const auto lines = run.report_lines();
-  const int second = testing::find_line(lines, std::string(10, ' ') + " 2" + std::string(9, ' ') +
-                                                   " 3.333E-01" + std::string(8, ' ') +
-                                                   " 3.000E+00" + std::string(8, ' ') + " 0.000E+00");
+  const int second = testing::find_line(
+      lines, std::string(10, ' ') + " 2" + std::string(9, ' ') + " 3.333E-01" +
+                 std::string(8, ' ') + " 3.000E+00" + std::string(8, ' ') + " 0.000E+00");
   ASSERT_NE(second, -1);
   EXPECT_EQ(lines[static_cast<std::size_t>(second) - 1], warning[3]);
   EXPECT_EQ(count_lines(lines, warning[3]), 2);

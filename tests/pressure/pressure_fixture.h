@@ -50,8 +50,8 @@ class PressureRun {
     ctx.labels = labels_for(unit_system);
   }
 
-  void wall(double h, double wa, double wp, double xw, double xwe, double fmod = 1.0,
-            int iwat = 1, double beta = 0.0) {
+  void wall(double h, double wa, double wp, double xw, double xwe, double fmod = 1.0, int iwat = 1,
+            double beta = 0.0) {
     WallInformation& w = ctx.wall_info;
     w = WallInformation{};
     w.h = h;

@@ -27,8 +27,7 @@ TEST(PressureTable, ReportStride) {
       {51, false, 10, 6},  // rows 1, 7, ..., 49 and the last, 51
       {51, true, 14, 4},   // rows 1, 5, ..., 49 and 51
       {53, true, 14, 4},   // the last row falls on the stride: not twice
-      {55, true, 15, 4},
-      {1, false, 1, 0},
+      {55, true, 15, 4},  {1, false, 1, 0},
   };
   for (const Case& c : cases) {
     const std::vector<std::size_t> rows = sampled_rows(c.count, c.si);
@@ -126,8 +125,9 @@ TEST_F(SandWall, SoilEndingAboveTheTipLoadsWhatItReaches) {
   EXPECT_EQ(run.ctx.earth_pressure.table.announced, 241);
   EXPECT_EQ(run.ctx.earth_pressure.table.rows.size(), 201u);
   const auto lines = run.report_lines();
-  EXPECT_EQ(testing::count_lines(lines, "     WARNING -- THE SOIL LAYERS DO NOT REACH THE WALL TIP: "
-                                        "NO EARTH PRESSURE BELOW THE LAST LAYER"),
+  EXPECT_EQ(testing::count_lines(lines,
+                                 "     WARNING -- THE SOIL LAYERS DO NOT REACH THE WALL TIP: "
+                                 "NO EARTH PRESSURE BELOW THE LAST LAYER"),
             1);
   // The last row (200 in) lies nearest station 17: stations 1 to 17 are loaded,
   // 17 (at 204 in) with the value of station 16.

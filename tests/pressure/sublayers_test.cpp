@@ -23,7 +23,8 @@ void expect_sublayers(const SublayerTable& t, const std::vector<Cut>& cuts, cons
   ASSERT_EQ(t.count(), static_cast<int>(cuts.size())) << what;
   for (int j = 1; j <= t.count(); ++j) {
     EXPECT_DOUBLE_EQ(t.at(j).ztop, cuts[static_cast<std::size_t>(j - 1)].ztop) << what << " " << j;
-    EXPECT_DOUBLE_EQ(t.at(j).thick, cuts[static_cast<std::size_t>(j - 1)].thick) << what << " " << j;
+    EXPECT_DOUBLE_EQ(t.at(j).thick, cuts[static_cast<std::size_t>(j - 1)].thick)
+        << what << " " << j;
   }
 }
 
@@ -86,12 +87,14 @@ TEST(Sublayers, SoilBelowTheWallTopAndLayersWithoutThickness) {
   SoilLayers gap = soil_of({soil_layer(kSand, 0.0, 240.0, 0.07, 0.0, 30.0),
                             soil_layer(kSand, 240.0, 240.0, 0.07, 0.0, 30.0),
                             soil_layer(kSand, 240.0, 480.0, 0.07, 0.0, 30.0)});
-  EXPECT_EQ(build_sublayers(gap, 120.0, 1000.0, 1.0).count(), 2) << "a layer without thickness ends the list";
+  EXPECT_EQ(build_sublayers(gap, 120.0, 1000.0, 1.0).count(), 2)
+      << "a layer without thickness ends the list";
 }
 
 TEST(Sublayers, TwentySecondSublayerOverflows) {
   std::vector<SoilLayer> twenty;
-  for (int i = 0; i < 20; ++i) twenty.push_back(soil_layer(kSand, 12.0 * i, 12.0 * (i + 1), 0.07, 0.0, 30.0));
+  for (int i = 0; i < 20; ++i)
+    twenty.push_back(soil_layer(kSand, 12.0 * i, 12.0 * (i + 1), 0.07, 0.0, 30.0));
   const SoilLayers soil = soil_of(twenty);
   // Two cuts inside layers: 22 sublayers would be needed.
   const SublayerTable over = build_sublayers(soil, 30.0, 90.0, 1.0);
@@ -159,10 +162,10 @@ TEST(Coefficients, BackfillSlopes) {
     bool warns_above_h;
   };
   const Case cases[] = {
-      {0.0, 1.0 / 3.0, false},    // Rankine, level surface
-      {20.0, 0.414205, false},    // cos b (cos b - r)/(cos b + r), r = sqrt(cos^2 b - cos^2 phi)
-      {-20.0, 0.414205, false},   // the sign of the slope does not matter
-      {35.0, 1.0 / 3.0, true},    // slope steeper than phi: level values and a warning
+      {0.0, 1.0 / 3.0, false},   // Rankine, level surface
+      {20.0, 0.414205, false},   // cos b (cos b - r)/(cos b + r), r = sqrt(cos^2 b - cos^2 phi)
+      {-20.0, 0.414205, false},  // the sign of the slope does not matter
+      {35.0, 1.0 / 3.0, true},   // slope steeper than phi: level values and a warning
   };
   for (const Case& c : cases) {
     SublayerTable t = single(kSand, 30.0);

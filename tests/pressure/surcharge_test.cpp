@@ -1,6 +1,8 @@
 // Surcharge pressures: the formulas against values worked out by hand, the
 // grid of L/200 steps, the shift by the load level, and the record reading.
 
+#include "pressure/surcharge.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,7 +10,6 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "pressure/earth_pressure.h"
-#include "pressure/surcharge.h"
 
 namespace korven::pressure {
 namespace {
@@ -155,9 +156,10 @@ TEST_F(SurchargeInput, EnglishLengthsAreKeptAndANegativeCountStops) {
   bad.report.open_memory();
   bad.input.emplace("0 0 0 0 0 0\n-1\n");
   EXPECT_THROW(read_surcharges(bad), AnalysisStop);
-  EXPECT_NE(bad.report.text().find("\r\n\r\n     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:"
-                                   "        -1\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      bad.report.text().find("\r\n\r\n     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:"
+                             "        -1\r\n"),
+      std::string::npos)
       << bad.report.text();
 }
 
