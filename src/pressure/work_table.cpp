@@ -14,6 +14,12 @@ constexpr int kUniformClayEnvelope = 5;
 constexpr double kNoCohesionPart = static_cast<double>(1.0E-4F);
 constexpr double kNoOverburden = 1.0E-6;
 
+// Nearest integer, half away from zero; held far inside the integer range.
+long long nint(double x) {
+  constexpr double kLimit = 1.0E15;
+  return static_cast<long long>(std::round(std::clamp(x, -kLimit, kLimit)));
+}
+
 // A tiny positive pressure that keeps the rows distinct where the net
 // pressure would be zero or negative.
 double tiny(long long row) {
@@ -135,7 +141,7 @@ RowResult row_at(const Sublayer& s, const SublayerTerms& t, double z, long long 
 }  // namespace
 
 long long rows_in_sublayer(const Sublayer& s, bool si) {
-  return static_cast<long long>(std::round(rows_per_length(si) * s.thick));
+  return nint(rows_per_length(si) * s.thick);
 }
 
 long long rows_to_wall_tip(const SublayerTable& table, bool si, double wall_length) {
@@ -143,8 +149,7 @@ long long rows_to_wall_tip(const SublayerTable& table, bool si, double wall_leng
   if (n == 0) return 1;
   long long rows = 1;
   for (int j = 1; j < n; ++j) rows += rows_in_sublayer(table.at(j), si);
-  return rows +
-         static_cast<long long>(std::round(rows_per_length(si) * (wall_length - table.at(n).ztop)));
+  return rows + nint(rows_per_length(si) * (wall_length - table.at(n).ztop));
 }
 
 WorkTable build_work_table(const SublayerTable& table, const WorkTableInput& in,

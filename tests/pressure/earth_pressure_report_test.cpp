@@ -199,6 +199,40 @@ TEST_F(EnglishReport, PressureTableHandOffFileAndPlotBlock) {
             "   0.00000E+00   0.00000E+00   0.00000E+00   0.00000E+00");
 }
 
+TEST(CoefficientTable, ShowsTheComputedKaBesideAGivenOne) {
+  PressureRun run("optional_k", 1, 20, 12.0);
+  run.ctx.soil = soil_of({soil_layer(kSilt, 0.0, 300.0, 0.07, 2.0, 30.0, 0.45)});
+  run.wall(120.0, 12.0, 12.0, 1000.0, 1000.0);
+  generate_earth_pressure(run.ctx);
+  const auto lines = run.report_lines();
+  EXPECT_EQ(testing::count_lines(lines, sp(10) + " 1" + sp(9) + " 3.333E-01" + sp(8) +
+                                            " 3.000E+00" + sp(8) + " 4.500E-01"),
+            1);
+  // The given coefficient loads the wall, without the cohesion term: 0.45 x 0.07 x 60.
+  EXPECT_NEAR(run.ctx.earth_pressure.work.rows.at(60).col(12), 0.45 * 0.07 * 60.0, 1e-9);
+}
+
+TEST(FreeHeight, ZeroGivesNoSurchargePressureAndOneWarning) {
+  PressureRun run("zero_h", 1, 20, 12.0);
+  run.ctx.soil = soil_of({soil_layer(kSand, 0.0, 300.0, 0.07, 0.0, 30.0)});
+  run.wall(0.0, 12.0, 12.0, 1000.0, 1000.0);
+  Surcharge strip;
+  strip.type = kStripLoad;
+  strip.mag = 500.0;
+  strip.hdist = 24.0;
+  strip.width = 12.0;
+  strip.factor = 1.0;
+  run.ctx.surcharges.list = {strip};
+  generate_earth_pressure(run.ctx);
+  const auto lines = run.report_lines();
+  const int warning = find_line(
+      lines, "     WARNING -- FREE HEIGHT OF WALL IS ZERO: SURCHARGE LOADS ADD NO EARTH PRESSURE");
+  ASSERT_NE(warning, -1);
+  EXPECT_EQ(testing::count_lines(lines, lines[static_cast<std::size_t>(warning)]), 1);
+  EXPECT_LT(warning, find_line(lines, "      *                SOIL INFORMATION                *"));
+  for (const PressureRow& row : run.ctx.earth_pressure.work.rows) EXPECT_EQ(row.col(10), 0.0);
+}
+
 TEST(SurchargeEcho, EachKindInSiUnits) {
   RunContext ctx;
   ctx.report.open_memory();

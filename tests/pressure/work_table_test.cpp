@@ -175,6 +175,17 @@ TEST(LayerResultants, SandWithSurfacePressureWaterAndASurcharge) {
               1e-12);
 }
 
+TEST(WorkTable, SoilFarDeeperThanAnyWallIsTooMuchData) {
+  // 60 km of soil would need 1.2 million rows of 0.05 m.
+  PressureRun run("too_deep", 2, 40, 0.25);
+  run.ctx.soil = soil_of({soil_layer(kSand, 0.0, 60000.0, 18.0, 0.0, 30.0)});
+  run.wall(5.0, 1.0, 1.0, 100.0, 100.0);
+  EXPECT_THROW(generate_earth_pressure(run.ctx), AnalysisStop);
+  EXPECT_EQ(testing::count_lines(run.report_lines(), "     TOO MUCH DATA FOR AVAILABLE STORAGE"),
+            1);
+  EXPECT_EQ(run.handoff(), "");
+}
+
 TEST(RunStops, NoExcavationSublayerOrTooManySublayers) {
   PressureRun deep("stop1", 1, 20, 12.0);
   deep.ctx.soil = soil_of({soil_layer(kSand, 0.0, 300.0, 0.07, 0.0, 30.0)});
