@@ -13,6 +13,7 @@ constexpr int kSpecifiedPressure = 1;
 constexpr int kTriangular = 2;
 constexpr int kLastEnvelope = 6;
 constexpr int kGeneratedCurves = 2;
+
 bool generated(int option) {
   return option >= kTriangular;
 }

@@ -114,6 +114,15 @@ TEST_F(Step, OtherOptionsAreRefusedBeforeAnythingIsRead) {
   }
 }
 
+TEST_F(Step, MissingHandOffFileEndsTheAnalysis) {
+  start(2, 0);
+  run.ctx.files.pressure_handoff_path = "/nonexistent/korven/ep.tmp";
+  EXPECT_THROW(run_earth_pressure_step(run.ctx), AnalysisStop);
+  EXPECT_EQ(run.report_lines().back(),
+            "     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE WRITTEN: "
+            "/nonexistent/korven/ep.tmp");
+}
+
 TEST_F(Step, SlopeWarningGoesToTheMonitorAndBeforeItsRow) {
   std::string input = kGroups;
   input.replace(input.find("120 12 12 60 1000 1 1 0 0"), 25, "120 12 12 60 1000 1 1 35 0");
