@@ -128,7 +128,7 @@ SolveStats back_substitution(WallModel& w, const ControlParameters& control) {
   SolveStats stats;
   w.y[n + 2] = 0.0;
   w.y[n + 3] = 0.0;
-  w.y[n + 1] = w.a[n + 1];
+  w.y[n + 1] = w.a[n + 1] + w.b[n + 1] * w.y[n + 2] + w.c[n + 1] * w.y[n + 3];
   for (int j = n; j >= 0; --j) {
     const double y = w.a[j] + w.b[j] * w.y[j + 1] + w.c[j] * w.y[j + 2];
     const double change = std::fabs(y - w.y[j]);

@@ -65,7 +65,8 @@ void reset_wall_model(RunContext& ctx) {
   ctx.restraints.clear();
 }
 
-// Checked after the earth pressure: what follows it in the input cannot be read yet.
+// Checked after the earth pressure and the end check: what follows them in the
+// input cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (ctx.control.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);

@@ -2,33 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "analysis/beam_fixture.h"
-
-// Counts allocations while a test asks for it, to show that a solve makes none.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/allocation_counter.h"
 
 namespace korven {
 namespace {
@@ -236,12 +216,16 @@ TEST(Solver, SolveAllocatesNothing) {
   b.spread(b.w.s, 10.0);
   b.w.q[0] = 100.0;
   b.specify(3, 200, 0.0, 0.0);
-  g_allocations = 0;
-  g_counting = true;
+  {
+    testing::AllocationCounter sanity;  // the counter does see an allocation
+    std::vector<double> copy(b.w.specified.size() + 100, 1.0);
+    EXPECT_EQ(copy.size(), 101u);
+    EXPECT_GE(sanity.count(), 1);
+  }
+  testing::AllocationCounter counter;
   solve(b.w, b.control);
   solve(b.w, b.control);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(Solver, ResetClearsTheLoadsAndKeepsTheConditions) {

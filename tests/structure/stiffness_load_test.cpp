@@ -433,3 +433,45 @@ TEST(StiffnessAndLoadData, EndCheckCatchesEveryArrayItReads) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// The bundled example through the whole problem loop: its supports become
+// springs and prestress loads at their stations (A E cos(a) W / (144 Lu s) and
+// -W F cos(a) / (12 s) with W = 12 in), and the tables follow the echo.
+TEST(StiffnessAndLoadDataRun, TiedBackWallExample) {
+  testing::HostDir host("tied_back_wall");
+  host.prepare(testing::read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/tied-back-wall.dat"));
+  host.run();
+  const auto lines = host.report_lines();
+  const int heading =
+      testing::find_line(lines, "      *        STIFFNESS AND LOAD DATA                 *");
+  ASSERT_NE(heading, -1);
+  const std::vector<std::string> expected = {
+      "        0      1  5.342E+09" + kZeros5,
+      "           40  0  5.342E+09" + kZeros5,
+      "        0      1  2.671E+09" + kZeros5,
+      "           20  1  2.671E+09 7.000E+02" + kZeros5.substr(0, 40),
+      "           40  0  2.671E+09 7.000E+02" + kZeros5.substr(0, 40),
+      "        2   2  0  5.342E+09 0.000E+00 0.000E+00 1.200E+04 0.000E+00 0.000E+00",
+      "        0  40  0  2.671E+09 0.000E+00 0.000E+00 0.000E+00 0.000E+00 5.000E+03",
+      "       20  40  0  5.342E+09 0.000E+00 2.000E+03 0.000E+00 0.000E+00 0.000E+00",
+      "       40  40  0  2.671E+09 0.000E+00 0.000E+00 0.000E+00 1.000E+07 0.000E+00",
+      "        5   5  0  5.342E+09-4.830E+03 1.167E+04 0.000E+00 0.000E+00 0.000E+00",
+      "       13  13  0  5.342E+09-4.830E+03 1.459E+04 0.000E+00 0.000E+00 0.000E+00",
+      "       17  17  0  5.342E+09 0.000E+00 6.444E+04 0.000E+00 0.000E+00 0.000E+00",
+  };
+  const auto first = lines.begin() + heading + 11;  // past the heading and unit lines
+  ASSERT_GE(lines.end() - first, static_cast<long>(expected.size()));
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
+  EXPECT_NE(testing::find_line(lines, "      *                  TIE BACK DATA                 *"),
+            -1);
+  EXPECT_NE(testing::find_line(lines, "      *               STRUT/RAKER DATA                 *"),
+            -1);
+  EXPECT_NE(testing::find_line(lines, "      * CONSIDER WALES AS CONTINUOUS SPAN "), -1);
+  EXPECT_EQ(testing::find_line(lines, "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END"), -1);
+}
+
+}  // namespace
+}  // namespace korven

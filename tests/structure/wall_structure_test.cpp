@@ -551,10 +551,9 @@ TEST(WallStructureRun, EchoIsWrittenBeforeTheVersionStopsAtTheLaterGroups) {
   shaft.type = 2;
   shaft.g[2] = 36.0;
   testing::HostDir host("structure_run");
-  // The stiffness and load data follow: no load records, no restraints.
   host.prepare(problem(2, 2,
                        "0 20 1\n20 40 2\n" + pile.text() + shaft.text() + kNoSets + one_set(0.0) +
-                           "0\n0\n"));
+                           "0\n0\n"));  // no stiffness-and-load records, no restraints
   host.run();
   const auto lines = host.report_lines();
   const int walls = testing::find_line(lines, "     * WALL SECTIONS *");
