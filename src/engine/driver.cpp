@@ -10,6 +10,7 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
+#include "pressure/earth_pressure.h"
 #include "report/frame.h"
 #include "report/layout.h"
 #include "report/plot_file.h"
@@ -68,8 +69,8 @@ void reset_wall_model(RunContext& ctx) {
   ctx.restraints.clear();
 }
 
-// Checked after the stiffness and load data and the end check: what follows
-// them in the input cannot be read yet.
+// Checked after the earth pressure and the end check: what follows them in the
+// input cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   const ControlParameters& c = ctx.control;
   const bool soil_records =
@@ -137,6 +138,7 @@ void run_problem(RunContext& ctx) {
   reset_wall_model(ctx);
   read_wall_structure(ctx);
   if (ctx.control.nwsec > 0) read_stiffness_and_load_data(ctx);
+  run_earth_pressure_step(ctx);
   check_end_of_wall(ctx);
   reject_unsupported(ctx);
   solve_wall(ctx);

@@ -11,6 +11,7 @@
 #include "korven/run.h"
 #include "model/active_pressure.h"
 #include "model/control.h"
+#include "model/pressure.h"
 #include "model/curves.h"
 #include "model/sections.h"
 #include "model/supports.h"
@@ -70,6 +71,8 @@ struct RunContext {
   ModificationFactors py_factors;
   SoilProfile soil_profile;  // rebuilt whenever p-y curves are generated
   ActivePressureTable active_pressure;
+  SurchargeData surcharges;
+  EarthPressure earth_pressure;
   CurveTable curves;
 
   std::vector<ProblemSummary> summaries;
