@@ -73,9 +73,7 @@ void reset_wall_model(RunContext& ctx) {
 // input cannot be read yet.
 void reject_unsupported(RunContext& ctx) {
   const ControlParameters& c = ctx.control;
-  const bool soil_records =
-      c.nwsec > 0 && (c.npymf > 0 || c.earth_pressure_option > 0 || c.py_option == 2);
-  if (soil_records) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
+  if (c.nwsec > 0 && c.py_option == 2) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
   if (c.nuserpy != 0) stop_with_error(ctx.report, msg::kUserCurvesUnsupported);
 }
 
