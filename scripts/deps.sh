@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a fresh Debian machine.
 set -euo pipefail
 need=()
-for pkg in g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev gfortran python3; do
+for pkg in g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev liblapack-dev gfortran python3; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if ((${#need[@]})); then

@@ -1,15 +1,22 @@
 #include "engine/driver.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
+#include "analysis/iteration.h"
+#include "analysis/solver.h"
 #include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
+#include "pressure/earth_pressure.h"
 #include "report/frame.h"
 #include "report/layout.h"
+#include "report/plot_file.h"
+#include "report/results.h"
 #include "soil/py_framework.h"
+#include "structure/stiffness_load.h"
 #include "structure/wall_structure.h"
 
 namespace korven {
@@ -55,10 +62,59 @@ void write_frame(RunContext& ctx) {
   }
 }
 
-// Checked after the wall structure is echoed: what follows it in the input
-// cannot be read yet.
-void reject_unsupported(RunContext& ctx) {
-  if (ctx.control.nwsec > 0) stop_with_error(ctx.report, msg::kWallSectionsUnsupported);
+// Everything the stiffness and load data and the earth pressure add to, empty
+// for every problem so that nothing leaks from the one before.
+void reset_wall_model(RunContext& ctx) {
+  reset_model(ctx.wall, ctx.control.n);
+  ctx.supports.clear();
+  ctx.restraints.clear();
+}
+
+double largest_abs(const StationArray<double>& v, int n, int& at) {
+  double best = 0.0;
+  at = 0;
+  for (int i = 0; i <= n; ++i) {
+    if (std::fabs(v[i]) > best) {
+      best = std::fabs(v[i]);
+      at = i;
+    }
+  }
+  return best;
+}
+
+void summarise(RunContext& ctx, const IterationResult& r) {
+  ProblemSummary& s = ctx.summaries.back();
+  s.iterations = r.iterations;
+  switch (r.outcome) {
+    case IterationOutcome::kClosed:
+      s.outcome = ProblemOutcome::Completed;
+      break;
+    case IterationOutcome::kLimitReached:
+      s.outcome = ProblemOutcome::NotClosed;
+      return;
+    case IterationOutcome::kDeflectionExceeded:
+      s.outcome = ProblemOutcome::DeflectionExceeded;
+      return;
+  }
+  int at = 0;
+  s.max_deflection = largest_abs(ctx.wall.y, ctx.control.n, at);
+  s.max_deflection_depth = at * ctx.control.h;
+  s.max_moment = largest_abs(ctx.wall.moment, ctx.control.n, at);
+  s.max_moment_depth = at * ctx.control.h;
+}
+
+// Step 14: the heading again, the iteration and the results block.
+void solve_wall(RunContext& ctx) {
+  write_heading(ctx, ctx.report);
+  const IterationResult r = run_iteration(ctx);
+  if (r.outcome == IterationOutcome::kClosed) {
+    derive_station_results(ctx.wall, ctx.control);
+    ctx.driver.row_counter = static_cast<int>(ctx.wall.result_rows.size());
+    ctx.driver.any_results = true;
+  }
+  write_results(ctx, r);
+  ctx.driver.failure_flag = r.outcome == IterationOutcome::kClosed ? 0 : 1;
+  summarise(ctx, r);
 }
 
 // Steps of one problem up to its end-of-problem record.
@@ -70,11 +126,13 @@ void run_problem(RunContext& ctx) {
   select_unit_labels(ctx);
   read_control_parameters(ctx);
   read_specified_deflections(ctx);
+  reset_wall_model(ctx);
   read_wall_structure(ctx);
-  reject_unsupported(ctx);
+  if (ctx.control.nwsec > 0) read_stiffness_and_load_data(ctx);
+  run_earth_pressure_step(ctx);
+  check_end_of_wall(ctx);
   build_curve_table(ctx);
-
-  write_heading(ctx, ctx.report);
+  solve_wall(ctx);
 
   ctx.driver.reading = "the end-of-problem record";
   ctx.in().read({ctx.driver.end_of_problem});
@@ -85,27 +143,33 @@ bool another_problem_follows(const RunContext& ctx) {
   return eop != 0 && eop != ctx.control.stage_count;
 }
 
-void end_of_run(RunContext& ctx) {
+void end_of_run(RunContext& ctx, bool ended_early) {
   write_closing_lines(ctx.report);
   write_closing_lines(ctx.monitor);
+  // A run stopped before any problem had results has no result block.
+  if (!(ended_early && !ctx.driver.any_results)) write_result_block(ctx, false);
 }
 
 }  // namespace
 
 void run_problems(RunContext& ctx) {
+  bool ended_early = false;
   try {
     try {
-      do {
+      for (;;) {
         read_title(ctx);
         read_first_control_record(ctx);
         write_frame(ctx);
         run_problem(ctx);
-      } while (another_problem_follows(ctx));
+        if (!another_problem_follows(ctx)) break;
+        write_result_block(ctx, true);
+      }
     } catch (const ReadError& e) {
       report_read_error(ctx, e);
       throw AnalysisStop();
     }
   } catch (const AnalysisStop& stop) {
+    ended_early = true;
     ctx.driver.stopped_on_error = stop.is_error();
   } catch (const RunStop&) {
     throw;
@@ -113,8 +177,9 @@ void run_problems(RunContext& ctx) {
     // A fault of the engine itself: say so in the report rather than crash the host.
     write_error(ctx.report, "     ERROR STOP -- INTERNAL ERROR: " + std::string(e.what()));
     ctx.driver.stopped_on_error = true;
+    ended_early = true;
   }
-  end_of_run(ctx);
+  end_of_run(ctx, ended_early);
 }
 
 }  // namespace korven

@@ -36,15 +36,27 @@ inline constexpr std::string_view kIncrementNotPositive =
 }  // namespace korven::msg
 
 namespace korven::msg {
-inline constexpr std::string_view kWallSectionsUnsupported =
-    "     ERROR STOP -- WALL SECTIONS CANNOT BE ANALYSED BY THIS VERSION";
-}  // namespace korven::msg
-
-namespace korven::msg {
 inline constexpr std::string_view kSoilWidthNotPositive =
     "     ERROR STOP -- WIDTH FOR SOIL RESISTANCE (WP) MUST BE GREATER THAN ZERO";
 inline constexpr std::string_view kPyHandoffUnavailable =
     "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE OPENED";
 inline constexpr std::string_view kPyHandoffUnreadable =
     "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE READ BACK";
+}  // namespace korven::msg
+
+namespace korven::msg {
+// Layouts of the stiffness and load data errors; the first value names the
+// record (e.g. "TIE BACK 2").
+inline constexpr std::string_view kBadContdCodeLayout =
+    "/,/,'     ERROR STOP -- ',A,': CONTD CODE ',A,' IS NOT 1 OR 2'";
+inline constexpr std::string_view kOpenRangeLayout =
+    "/,/,'     ERROR STOP -- ',A,': CONTD CODE 2 BUT NO RECORD FOLLOWS TO END ITS RANGE'";
+inline constexpr std::string_view kStationOutsideWallLayout =
+    "/,/,'     ERROR STOP -- ',A,': STATION ',A,' LIES OUTSIDE STATIONS -1 TO ',A";
+inline constexpr std::string_view kNoCrossSectionLayout =
+    "/,/,'     ERROR STOP -- ',A,': CROSS SECTION ',A,' DOES NOT EXIST'";
+inline constexpr std::string_view kSupportLengthLayout =
+    "/,/,'     ERROR STOP -- ',A,': UNBONDED LENGTH AND SPACING MUST BE GREATER THAN ZERO'";
+inline constexpr std::string_view kNegativeRestraintCountLayout =
+    "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',A,' IS NEGATIVE'";
 }  // namespace korven::msg

@@ -11,8 +11,10 @@
 #include "korven/run.h"
 #include "model/active_pressure.h"
 #include "model/control.h"
+#include "model/pressure.h"
 #include "model/curves.h"
 #include "model/sections.h"
+#include "model/supports.h"
 #include "model/soil.h"
 #include "model/soil_profile.h"
 #include "model/wall_model.h"
@@ -62,11 +64,15 @@ struct RunContext {
   UnitLabels labels;
   SectionTable sections;
   WallModel wall;
+  SupportTable supports;
+  RestraintTable restraints;
   WallInformation wall_info;
   SoilLayers soil;
   ModificationFactors py_factors;
   SoilProfile soil_profile;  // rebuilt whenever p-y curves are generated
   ActivePressureTable active_pressure;
+  SurchargeData surcharges;
+  EarthPressure earth_pressure;
   CurveTable curves;
 
   std::vector<ProblemSummary> summaries;

@@ -153,6 +153,15 @@ void read_specified_deflections(RunContext& ctx) {
             i + 1, d.station);
       throw AnalysisStop();
     }
+    // A slope needs the equations of both neighbours; at -1 or N+1 one of them
+    // lies outside the system and the condition would be half applied.
+    if (d.kase >= 2 && (d.station < 0 || d.station > c.n)) {
+      write(out,
+            KORVEN_LAYOUT("/,/,'     ERROR STOP -- SPECIFIED SLOPE',I3,' AT STATION',I5,"
+                          "' MUST LIE ON STATIONS 0 TO',I4"),
+            i + 1, d.station, c.n);
+      throw AnalysisStop();
+    }
     set_condition_codes(wall, d);
     wall.specified.push_back(d);
     echo_specified_deflection(out, d);

@@ -7,6 +7,24 @@
 
 namespace korven {
 
+// A concentrated couple of the stiffness and load data: its station and T/(2h),
+// the force pair by which it enters the equations of the two neighbours.
+struct TorqueCouple {
+  int station = 0;
+  double force = 0.0;
+};
+
+// One station of the results kept for the plot data file.
+struct ResultRow {
+  double x = 0.0;  // station depth, internal length (inches in English units)
+  double deflection = 0.0;
+  double moment = 0.0;
+  double shear = 0.0;
+  double net_force = 0.0;
+  double ei = 0.0;
+  double soil_reaction = 0.0;
+};
+
 struct WallModel {
   StationArray<double> ei;                     // flexural rigidity
   StationArray<double> base_q;                 // transverse load per station, before soil
@@ -21,6 +39,15 @@ struct WallModel {
   StationArray<double> y;                      // deflection, positive toward the excavation
   StationArray<int> condition;                 // condition code per station
   std::vector<SpecifiedDeflection> specified;  // in input order, at most 20
+
+  std::vector<TorqueCouple> torque_couples;  // in input order
+
+  // Derived from the final deflections, stations -1..N+1 (moment also N+2).
+  StationArray<double> slope;
+  StationArray<double> moment;
+  StationArray<double> shear;
+  StationArray<double> net_force;
+  std::vector<ResultRow> result_rows;  // stations 0..N of the last problem with results
 };
 
 }  // namespace korven

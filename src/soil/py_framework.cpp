@@ -58,18 +58,12 @@ struct Generation {
   bool continuous = false;
   double one_foot = 0.0;
   double theta = 0.0;
-  double surface_pressure = 0.0;
+  double surface_pressure = 0.0;  // QU, on top of the overburden of a continuous wall
   std::vector<double> integrals;  // F(k) of the layers done so far
   std::ostringstream no_console;  // stands in when the run has no console
 
   std::ostream& console() { return ctx.console ? *ctx.console : no_console; }
 };
-
-// The uniform surface pressure behind the wall enters the overburden of a
-// continuous wall; the surcharge data that carry it are not read in this version.
-double uniform_surface_pressure(const RunContext&) {
-  return 0.0;
-}
 
 py::SoilAtCurve soil_at(Generation& g, double z) {
   std::ostream& console = g.console();
@@ -438,7 +432,7 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
     g.continuous = g.r < kContinuousRatio;
     g.one_foot = ctx.control.si() ? kOneFootSi : kOneFootEnglish;
     g.theta = w.slopex / py::kDegreesPerRadian;
-    g.surface_pressure = uniform_surface_pressure(ctx);
+    g.surface_pressure = ctx.surcharges.record.qu;
     for (int k = 0; k < profile.npl(); ++k) generate_layer(g, k);
     handoff.close();
   }

@@ -40,7 +40,7 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
   const std::string eq = sp(5) + std::string(73, '=');
   const std::string dash = sp(5) + std::string(73, '-');
   const std::string stars = sp(6) + std::string(50, '*');
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       eq,
       "",
       sp(20) + "  KORVEN for Windows, Version 1.0         ",
@@ -93,14 +93,43 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       sp(20),  // no wall sections
       "",
       sp(6) + pad("Minimal wall", 70),
+      // A wall with no stiffness, load or spring stays at rest: closed at iteration 3.
       "",
       "",
-      "     END OF ANALYSIS" + sp(29),
+      "     RESULTS",
+      "     -------",
+      "     NUMBER OF ITERATIONS :   3",
+      "",
+      "     ***** ANALYSIS COMPLETED *****",
+      "",
+      "   STA I      X         DEFL.       SLOPE      MOMENT      SHEAR    SOIL_REACT "
+      "NET_FORCE/STA    EI",
+      sp(12) + " FT" + sp(9) + " IN" + sp(10) + "RAD" + sp(6) + "LBS-IN" + sp(7) + " LBS" +
+          sp(7) + "LBS/IN" + sp(7) + " LBS" + sp(6) + "LBS-IN**2",
+      "   ------    ----        ----       -----      ------      ------    ---------   "
+      "---------   ---------",
   };
+  for (int i = 0; i <= 10; ++i) {
+    const std::string x = i == 10 ? " 1.000E+01" : (i == 0 ? " 0.000E+00" : " " + std::to_string(i) + ".000E+00");
+    std::string row = "  " + std::string(4 - std::to_string(i).size(), ' ') + std::to_string(i) + "  " + x;
+    for (int k = 0; k < 7; ++k) row += "   0.000E+00";
+    expected.push_back(row);
+  }
+  for (const std::string& l : {std::string(""), std::string(""), "     END OF ANALYSIS" + sp(29)}) {
+    expected.push_back(l);
+  }
   EXPECT_EQ(host.report_lines(), expected);
+  const std::string zeros = "   0.000E+00   0.000E+00   0.000E+00   0.000E+00   0.000E+00";
   EXPECT_EQ(host.monitor_lines(),
-            (std::vector<std::string>{"", "", sp(6) + pad("Minimal wall", 70), "", "",
-                                      "     END OF ANALYSIS" + sp(29)}));
+            (std::vector<std::string>{
+                "", "", sp(6) + pad("Minimal wall", 70), "", "", "     ITERATION MONITORING",
+                "     --------------------", "",
+                "    ITER     NODES      MAX. CHANGE     DEF.        DEF.        DEF.        DEF. ",
+                "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
+                "    ----    ---------   -----------    ------      ------      ------      ------",
+                "      1         0      " + zeros, "      2         0      " + zeros,
+                "      3         0      " + zeros, "", "     ***** ANALYSIS COMPLETED *****", "", "",
+                "     END OF ANALYSIS" + sp(29)}));
 }
 
 std::string problem(const std::string& title, int stage_count, int eop) {

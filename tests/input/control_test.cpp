@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "support/run_fixture.h"
@@ -100,6 +102,32 @@ TEST(SpecifiedDeflections, StationBeyondTheWallIsRejected) {
   EXPECT_EQ(
       f.lines().back(),
       "     ERROR STOP -- SPECIFIED DEFLECTION  2 AT STATION   12 LIES BEYOND THE END OF THE WALL");
+}
+
+// A slope at a fictitious end station would put one of its two summed
+// equations outside the system; a deflection there is fine.
+TEST(SpecifiedDeflections, SlopeOnlyOnTheWall) {
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"2 -1 0 0.01\n",
+       "     ERROR STOP -- SPECIFIED SLOPE  1 AT STATION   -1 MUST LIE ON STATIONS 0 TO  10"},
+      {"1 0 0 0\n3 11 0 0\n",
+       "     ERROR STOP -- SPECIFIED SLOPE  2 AT STATION   11 MUST LIE ON STATIONS 0 TO  10"},
+      {"1 -1 0 0\n1 11 0 0\n", ""},
+      {"3 0 0 0\n2 10 0 0\n", ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.input, static_cast<int>(std::count(c.input.begin(), c.input.end(), '\n')), 10);
+    if (c.error.empty()) {
+      EXPECT_NO_THROW(read_specified_deflections(f.ctx)) << c.input;
+    } else {
+      EXPECT_THROW(read_specified_deflections(f.ctx), AnalysisStop) << c.input;
+      EXPECT_EQ(f.lines().back(), c.error);
+    }
+  }
 }
 
 TEST(SpecifiedDeflections, NegativeCountEndsWithoutMessage) {

@@ -542,7 +542,7 @@ std::string problem(int nwsec, int nxsec, const std::string& records) {
          " 0 0 0 0 1 0 0 0 0 0 0\n40 12.0 5.0 0.001 0.0 12.0 480.0 50 0 0 0\n" + records + "0\n";
 }
 
-TEST(WallStructureRun, EchoIsWrittenBeforeTheVersionStopsAtTheLaterGroups) {
+TEST(WallStructureRun, EchoComesBeforeTheAnalysis) {
   ElasticRecords pile;
   pile.d = {24.0};
   pile.p[3] = 1500.0;
@@ -551,8 +551,9 @@ TEST(WallStructureRun, EchoIsWrittenBeforeTheVersionStopsAtTheLaterGroups) {
   shaft.type = 2;
   shaft.g[2] = 36.0;
   testing::HostDir host("structure_run");
-  host.prepare(
-      problem(2, 2, "0 20 1\n20 40 2\n" + pile.text() + shaft.text() + kNoSets + one_set(0.0)));
+  host.prepare(problem(2, 2,
+                       "0 20 1\n20 40 2\n" + pile.text() + shaft.text() + kNoSets + one_set(0.0) +
+                           "0\n0\n"));  // no stiffness-and-load records, no restraints
   host.run();
   const auto lines = host.report_lines();
   const int walls = testing::find_line(lines, "     * WALL SECTIONS *");
@@ -565,9 +566,7 @@ TEST(WallStructureRun, EchoIsWrittenBeforeTheVersionStopsAtTheLaterGroups) {
   EXPECT_LT(properties, tables);
   EXPECT_NE(testing::find_line(lines, "         1             24.0000       1500.00 "), -1);
   EXPECT_NE(testing::find_line(lines, "         2             0.00000 "), -1);
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[lines.size() - 4],
-            "     ERROR STOP -- WALL SECTIONS CANNOT BE ANALYSED BY THIS VERSION");
+  EXPECT_NE(testing::find_line(lines, "     ***** ANALYSIS COMPLETED *****", tables), -1);
   EXPECT_EQ(lines.back(), "     END OF ANALYSIS" + sp(29));
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// The nonlinear iteration: the wall is solved again and again with the soil
+// springs linearised at the last deflections until the deflections settle.
+
+namespace korven {
+
+struct RunContext;
+
+enum class IterationOutcome {
+  kClosed,              // closed within the tolerance, or a single pass
+  kLimitReached,        // iteration limit reached outside the tolerance
+  kDeflectionExceeded,  // some station beyond the maximum allowable deflection
+};
+
+struct IterationResult {
+  IterationOutcome outcome = IterationOutcome::kClosed;
+  int iterations = 0;    // as the results heading prints it
+  int excess_count = 0;  // stations beyond the maximum allowable deflection
+};
+
+// Relaxation factor of the k-th damping of a two-state oscillation (k from 0):
+// 0.5, 0.25, 0.75, 0.125, ... always below 1.
+double relaxation_factor(int k);
+
+// Runs the iteration of one problem, writing the monitoring table to the
+// iteration monitor file. The problem heading must already be repeated.
+IterationResult run_iteration(RunContext& ctx);
+
+}  // namespace korven

@@ -1,0 +1,156 @@
+#include "pressure/earth_pressure.h"
+
+#include <utility>
+
+#include "engine/messages.h"
+#include "engine/run_context.h"
+#include "engine/stops.h"
+#include "pressure/constants.h"
+#include "pressure/handoff.h"
+#include "pressure/layer_pressures.h"
+#include "pressure/pressure_report.h"
+#include "pressure/pressure_table.h"
+#include "pressure/sublayers.h"
+#include "pressure/surcharge.h"
+#include "pressure/work_table.h"
+#include "report/layout.h"
+
+namespace korven {
+
+namespace {
+
+// Far more rows than any wall needs; beyond it the input is taken as wrong.
+constexpr long long kMaxWorkRows = 1000000;
+
+}  // namespace
+
+namespace pressure {
+
+void read_wall_information(RunContext& ctx) {
+  WallInformation& w = ctx.wall_info;
+  ctx.driver.reading = "the wall information record";
+  ctx.in().read({w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
+  w.we = w.wa;
+  w.one_foot = ctx.control.si() ? kFootSi : kFootEnglish;
+}
+
+void read_surcharges(RunContext& ctx) {
+  SurchargeData& data = ctx.surcharges;
+  SurchargeRecord& r = data.record;
+  ctx.driver.reading = "the surcharge record";
+  ctx.in().read({r.qu, r.x0, r.p0, r.ql0, r.qs0, r.b0});
+  ctx.driver.reading = "the number of surcharge loads";
+  int count = 0;
+  ctx.in().read({count});
+  if (count < 0) {
+    write(ctx.report,
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:',I10"),
+          count);
+    throw AnalysisStop();
+  }
+  data.list.clear();
+  ctx.driver.reading = "the surcharge loads";
+  for (int i = 0; i < count; ++i) {
+    Surcharge s;
+    ctx.in().read({s.type, s.mag, s.hdist, s.width, s.vdist, s.factor});
+    if (ctx.control.si()) {
+      // Given in millimetres.
+      s.width /= 1000.0;
+      s.hdist /= 1000.0;
+      s.vdist /= 1000.0;
+    }
+    data.list.push_back(s);
+  }
+}
+
+void generate_earth_pressure(RunContext& ctx) {
+  const WallInformation& w = ctx.wall_info;
+  const bool si = ctx.control.si();
+  const double gw = water_unit_weight(si);
+  EarthPressure& ep = ctx.earth_pressure;
+  SublayerTable& table = ep.sublayers;
+  table = build_sublayers(ctx.soil, w.h, w.xw, w.fmod);
+
+  write_wall_information(ctx);
+  write_surcharge_information(ctx);
+  const SurchargePressure ps(ctx.surcharges.list, w.h, ctx.control.wall_length);
+  if (!ps.defined() && !ctx.surcharges.list.empty()) write_free_height_warning(ctx);
+  write_soil_information(ctx, table);
+
+  // An incomplete list may lack the excavation level only because it stopped early.
+  if (table.overflowed) throw RunStop("2");
+  if (table.iexc == 0) throw RunStop("1");
+  if (work_table_rows(table, si) > kMaxWorkRows) stop_with_capacity_error(ctx.report);
+
+  compute_overburden(table, ctx.surcharges.record.qu, w.xw, gw);
+  write_overburden_table(ctx, table);
+  compute_coefficients(table, w.beta, w.h, ctx.control.earth_pressure_option);
+  write_coefficient_table(ctx, table);
+
+  table.water_switch = w.iwat == 1;
+  const WaterTable water{w.xw, gw};
+  const SurchargeRecord single = single_surcharges(ctx.surcharges);
+  ep.resultants = active_resultants(
+      table, water, [&](double t) { return sublayer_surcharge_force(single, w.h, t); });
+  add_water_resultants(table, water, ep.resultants);
+  write_layer_table(ctx, ep.resultants);
+  if (water_above_excavation(table)) write_water_table(ctx, ep.resultants, table);
+  if (net_active_force(ep.resultants) < kNoPressure) write_net_force_warning(ctx);
+
+  WorkTableInput in;
+  in.free_height = w.h;
+  in.xw = w.xw;
+  in.xwe = w.xwe;
+  in.gw = gw;
+  in.si = si;
+  in.option = ctx.control.earth_pressure_option;
+  in.wall_length = ctx.control.wall_length;
+  ep.work = build_work_table(table, in, ps);
+  ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
+
+  if (!write_pressure_handoff(ctx.files.pressure_handoff_path, ep.work)) {
+    write(ctx.report,
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE ',"
+                        "'WRITTEN: ',A"),
+          ctx.files.pressure_handoff_path);
+    throw AnalysisStop();
+  }
+}
+
+void apply_earth_pressure(RunContext& ctx) {
+  HandoffContents contents;
+  try {
+    contents = read_pressure_handoff(ctx.files.pressure_handoff_path);
+  } catch (const ReadError&) {
+    write(ctx.report,
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE ',"
+                        "'READ: ',A"),
+          ctx.files.pressure_handoff_path);
+    throw AnalysisStop();
+  }
+  PressureTable& table = ctx.earth_pressure.table;
+  table.announced = contents.announced;
+  table.rows = std::move(contents.rows);
+  std::vector<PressureRow>& rows = table.rows;
+  if (static_cast<long long>(rows.size()) < table.announced) write_soil_above_tip_warning(ctx);
+
+  WallInformation& w = ctx.wall_info;
+  w.we = scale_by_width(rows, ctx.control.excavation_depth, w.we, w.wp);
+  const std::vector<std::size_t> sampled = sampled_rows(rows.size(), ctx.control.si());
+  write_pressure_table(ctx, rows, sampled);
+  to_station_forces(rows, ctx.control.h);
+  write_plot_block(ctx, rows, sampled);
+  add_station_loads(rows, ctx.control.h, ctx.wall.base_q);
+
+  ActivePressureTable& active = ctx.active_pressure;
+  active.depth.clear();
+  active.force_per_station.clear();
+  for (const PressureRow& row : rows) {
+    active.depth.push_back(row.depth());
+    active.force_per_station.push_back(row.col(2));
+  }
+}
+
+}  // namespace pressure
+
+}  // namespace korven

@@ -1,0 +1,66 @@
+#include "engine/run_context.h"
+#include "engine/stops.h"
+#include "pressure/earth_pressure.h"
+#include "report/free_format.h"
+#include "report/layout.h"
+#include "soil/soil_layers.h"
+
+namespace korven {
+
+namespace {
+
+constexpr int kSpecifiedPressure = 1;
+constexpr int kTriangular = 2;
+constexpr int kLastEnvelope = 6;
+constexpr int kGeneratedCurves = 2;
+
+bool generated(int option) {
+  return option >= kTriangular;
+}
+
+// Options whose pressure comes with a later version.
+bool unsupported(int option) {
+  return option == kSpecifiedPressure || (option > kTriangular && option <= kLastEnvelope);
+}
+
+[[noreturn]] void reject_option(RunContext& ctx, int option) {
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     ERROR STOP -- EARTH PRESSURE OPTION ',I1,"
+                      "' IS NOT SUPPORTED BY THIS VERSION'"),
+        option);
+  throw AnalysisStop();
+}
+
+void clear_pressure_tables(RunContext& ctx) {
+  ctx.earth_pressure = EarthPressure{};
+  ctx.active_pressure = ActivePressureTable{};
+}
+
+}  // namespace
+
+void run_earth_pressure_step(RunContext& ctx) {
+  const ControlParameters& c = ctx.control;
+  const int option = c.earth_pressure_option;
+  clear_pressure_tables(ctx);
+  if (c.nwsec <= 0) {
+    // No wall sections: the wall and soil records are absent.
+    if (option == 0) write_free(ctx.plot, 0);
+    return;
+  }
+  if (unsupported(option)) reject_option(ctx, option);
+
+  read_modification_factors(ctx);
+  if (generated(option) || c.py_option == kGeneratedCurves) {
+    pressure::read_wall_information(ctx);
+    pressure::read_surcharges(ctx);
+    read_soil_layers(ctx);
+  }
+  if (generated(option)) {
+    pressure::generate_earth_pressure(ctx);
+    pressure::apply_earth_pressure(ctx);
+  } else if (option == 0) {
+    write_free(ctx.plot, 0);
+  }
+}
+
+}  // namespace korven

@@ -1,0 +1,203 @@
+#include "report/results.h"
+
+#include <cmath>
+
+#include "analysis/iteration.h"
+#include "engine/run_context.h"
+#include "report/layout.h"
+
+namespace korven {
+
+namespace {
+
+constexpr double kPi = 3.1415998935699463;  // the single-precision value of 3.1416
+
+double station_depth(const RunContext& ctx, int station) {
+  const double x = station * ctx.control.h;
+  return ctx.control.english() ? x / 12.0 : x;
+}
+
+// Force per support from a force per station: the support carries the wall
+// width of its spacing; English spacings are in feet.
+double per_support(const RunContext& ctx, double force, double spacing) {
+  const double w = ctx.control.strip_width;
+  if (ctx.control.english()) return 12.0 * spacing * force / w;
+  if (ctx.control.si()) return spacing * force / w;
+  return force;
+}
+
+void write_outcome(RunContext& ctx, const IterationResult& r) {
+  for (OutChannel* out : {&ctx.report, &ctx.monitor}) {
+    switch (r.outcome) {
+      case IterationOutcome::kDeflectionExceeded:
+        write(*out,
+              KORVEN_LAYOUT("/,'     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***',I4,"
+                            "'  *** STATIONS *****'"),
+              r.excess_count);
+        break;
+      case IterationOutcome::kLimitReached:
+        write(*out, KORVEN_LAYOUT("/,'     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****',/,"
+                                  "'     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED',"
+                                  "' TOLERANCE *****'"));
+        break;
+      case IterationOutcome::kClosed:
+        write(*out, KORVEN_LAYOUT("/,'     ***** ANALYSIS COMPLETED *****'"));
+        break;
+    }
+  }
+}
+
+void write_station_table(RunContext& ctx) {
+  const UnitLabels& l = ctx.labels;
+  const WallModel& w = ctx.wall;
+  OutChannel& out = ctx.report;
+  write(out, KORVEN_LAYOUT("/,'   STA I      X         DEFL.       SLOPE     ',"
+                           "' MOMENT      SHEAR    SOIL_REACT NET_FORCE/STA ','   EI'"));
+  write(out,
+        KORVEN_LAYOUT("12X,A3,9X,A3,10X,'RAD',6X,A3,A1,A2,7X,A4,3X,4X,A3,'/',A2,7X,A4,6X,"
+                      "A3,A1,A2,A2,A1,/,'   ------    ----        ----       -----     ',"
+                      "' ------      ------    ---------   ---------   ','---------'"),
+        l.foot, l.length, l.short_force, l.dash, l.short_length, l.force, l.short_force,
+        l.short_length, l.force, l.short_force, l.dash, l.short_length, l.power, l.digit2);
+  for (int i = 0; i <= ctx.control.n; ++i) {
+    write(out, KORVEN_LAYOUT("2X,I4,2X,1P,E10.3,1P,7E12.3"), i, station_depth(ctx, i), w.y[i],
+          w.slope[i], w.moment[i], w.shear[i], w.soil_reaction[i], w.net_force[i], w.ei[i]);
+  }
+}
+
+void write_restraint_results(RunContext& ctx) {
+  if (ctx.restraints.entries.empty()) return;
+  const UnitLabels& l = ctx.labels;
+  OutChannel& out = ctx.report;
+  write(out,
+        KORVEN_LAYOUT("/,/,'     LATERAL AND ROTATIONAL RESTRAINT RESULTS',/,"
+                      "'     ----------------------------------------',/,/,"
+                      "'     STA         X             FORCE           MOMENT',/,"
+                      "'               ',A3,14X,A3,11X,A3,'-',A3,/,"
+                      "'    -----    ---------       ---------       ---------'"),
+        l.foot, l.short_force, l.short_force, l.length);
+  for (const Restraint& r : ctx.restraints.entries) {
+    for (int s = r.from; s <= r.to; ++s) {
+      write(out, KORVEN_LAYOUT("3X,I5,2X,1P,E12.3,3(2X,1P,E15.4)"), s, station_depth(ctx, s),
+            r.s * ctx.wall.y[s], r.r * ctx.wall.slope[s]);
+    }
+  }
+}
+
+// Support n (1-based over the whole table) with its forces computed.
+void compute_support_forces(RunContext& ctx, Support& s) {
+  s.horizontal_force = s.load - s.stiffness * ctx.wall.y[s.station];
+  s.force_per_station = force_along_support(s.horizontal_force, s.angle);
+  s.force_per_support = per_support(ctx, s.force_per_station, s.spacing);
+  const double reaction = per_support(ctx, std::fabs(s.horizontal_force), s.spacing);
+  s.wale_reaction = reaction;
+  s.wale_load = s.spacing != 0.0 ? reaction / s.spacing : 0.0;
+  const double divisor = ctx.control.wale_support_code == 1 ? 8.0 : 10.0;
+  s.wale_moment = s.wale_load * s.spacing * s.spacing / divisor;
+}
+
+void write_support_rows(RunContext& ctx, std::size_t first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Support& s = ctx.supports.entries[first + i];
+    compute_support_forces(ctx, s);
+    write(ctx.report, KORVEN_LAYOUT("1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)"),
+          static_cast<int>(i + 1), s.station, s.depth, s.horizontal_force, s.force_per_station,
+          s.force_per_support);
+  }
+}
+
+void write_wale_rows(RunContext& ctx, std::size_t first, std::size_t count) {
+  const UnitLabels& l = ctx.labels;
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     WALES RESULTS',/,'     -------------',/,/,"
+                      "'     N       TYPE               X          ',"
+                      "' ANCHOR SPA.     HORIZ. REACT.       EQ. DL      ','   MAX. MOMENT',/,"
+                      "'               ',15X,A3,14X,A3,15X,A3,12X,A3,'/',A3,10X,A3,'-',A3,/,"
+                      "'   -----  -----------    --------------   ',"
+                      "'--------------   --------------   --------------   ','--------------'"),
+        l.foot, l.foot, l.short_force, l.short_force, l.foot, l.short_force, l.foot);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Support& s = ctx.supports.entries[first + i];
+    const int n = static_cast<int>(i + 1);
+    if (ctx.control.wale_support_code == 1) {
+      write(ctx.report, KORVEN_LAYOUT("1X,I5,4X,'SIMPLY SUP.',4X,1P,E12.3,8(2X,1P,E15.4)"), n,
+            s.depth, s.spacing, s.wale_reaction, s.wale_load, s.wale_moment);
+    } else {
+      write(ctx.report, KORVEN_LAYOUT("1X,I5,4X,'CONTINUOUS ',4X,1P,E12.3,8(2X,1P,E15.4)"), n,
+            s.depth, s.spacing, s.wale_reaction, s.wale_load, s.wale_moment);
+    }
+  }
+}
+
+void write_tie_back_results(RunContext& ctx) {
+  const std::size_t count = static_cast<std::size_t>(ctx.supports.tie_backs);
+  if (count == 0) return;
+  const UnitLabels& l = ctx.labels;
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     TIE BACK RESULTS',/,'     ----------------',/,/,"
+                      "'     N     STA         X       ',"
+                      "' HOR.FORCE/STA.     FORCE/STA.     FORCE/TIE BACK',/,"
+                      "'                     ',A3,12X,A3,15X,A3,15X,A3,/,"
+                      "'   -----  -----    --------    ',"
+                      "' --------------   --------------   --------------'"),
+        l.foot, l.short_force, l.short_force, l.short_force);
+  write_support_rows(ctx, 0, count);
+  if (ctx.control.wale_flag > 0) write_wale_rows(ctx, 0, count);
+}
+
+void write_strut_results(RunContext& ctx) {
+  const std::size_t first = static_cast<std::size_t>(ctx.supports.tie_backs);
+  const std::size_t count = static_cast<std::size_t>(ctx.supports.struts);
+  if (count == 0) return;
+  const UnitLabels& l = ctx.labels;
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     STRUT/RAKER RESULTS',/,'     ------------------',/,/,"
+                      "'     N     STA         X       ',"
+                      "' HOR.FORCE/STA.     FORCE/STA.      FORCE/STRUT',/,"
+                      "'                     ',A3,13X,A3,14X,A3,14X,A3,/,"
+                      "'   -----  -----    --------    ',"
+                      "' --------------   --------------   --------------'"),
+        l.foot, l.short_force, l.short_force, l.short_force);
+  write_support_rows(ctx, first, count);
+  if (ctx.control.wale_flag > 0) write_wale_rows(ctx, first, count);
+}
+
+void write_node_reactions(RunContext& ctx) {
+  if (ctx.control.ndefl <= 0) return;
+  const UnitLabels& l = ctx.labels;
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     NODE REACTIONS',/,'     --------------',/,/,"
+                      "'     N     STA         X            FORCE    ',/,"
+                      "'                     ',A3,12X,A3,/,"
+                      "'   -----  -----    --------    --------------'"),
+        l.foot, l.short_force);
+  int i = 0;
+  for (const SpecifiedDeflection& d : ctx.wall.specified) {
+    write(ctx.report, KORVEN_LAYOUT("1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)"), ++i, d.station,
+          station_depth(ctx, d.station), ctx.wall.net_force[d.station]);
+  }
+}
+
+}  // namespace
+
+double force_along_support(double horizontal_force, double angle_degrees) {
+  const double c = std::cos(angle_degrees * kPi / 180.0);
+  // A vertical support carries no horizontal spring or load, so nothing along it either.
+  if (std::fabs(c) < 1.0e-12) return 0.0;
+  return horizontal_force / c;
+}
+
+void write_results(RunContext& ctx, const IterationResult& result) {
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     RESULTS',/,'     -------',/,'     NUMBER OF ITERATIONS : ',I3"),
+        result.iterations);
+  write_outcome(ctx, result);
+  if (result.outcome != IterationOutcome::kClosed) return;
+  write_station_table(ctx);
+  write_restraint_results(ctx);
+  write_tie_back_results(ctx);
+  write_strut_results(ctx);
+  write_node_reactions(ctx);
+}
+
+}  // namespace korven

@@ -1,0 +1,80 @@
+#pragma once
+// Soil layers and a run context for the earth pressure tests.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/run_context.h"
+#include "model/soil.h"
+#include "report/units.h"
+#include "support/run_fixture.h"
+
+namespace korven::testing {
+
+inline SoilLayer soil_layer(int type, double x_top, double x_bottom, double gamma, double c,
+                            double phi, double f6 = 0.0) {
+  SoilLayer l;
+  l.type = type;
+  l.x_top = x_top;
+  l.thick = x_bottom - x_top;
+  l.top = {gamma, c, phi, 0.0, 0.0, f6};
+  l.bottom = l.top;
+  return l;
+}
+
+inline SoilLayers soil_of(std::vector<SoilLayer> layers) {
+  SoilLayers s;
+  s.layers = std::move(layers);
+  return s;
+}
+
+// A problem with memory channels and a real hand-off file in a temporary directory.
+class PressureRun {
+ public:
+  PressureRun(const std::string& name, int unit_system, int n, double h) : host_(name) {
+    host_.write("ep.tmp", "");
+    ctx.files.pressure_handoff_path = host_.path("ep.tmp").string();
+    ctx.report.open_memory();
+    ctx.plot.open_memory();
+    ctx.monitor.open_memory();
+    ctx.console = &console;
+    ctx.control.unit_system = unit_system;
+    ctx.control.nwsec = 1;
+    ctx.control.earth_pressure_option = 2;
+    ctx.control.n = n;
+    ctx.control.h = h;
+    ctx.control.wall_length = n * h;
+    ctx.labels = labels_for(unit_system);
+  }
+
+  void wall(double h, double wa, double wp, double xw, double xwe, double fmod = 1.0, int iwat = 1,
+            double beta = 0.0) {
+    WallInformation& w = ctx.wall_info;
+    w = WallInformation{};
+    w.h = h;
+    w.wa = wa;
+    w.wp = wp;
+    w.xw = xw;
+    w.xwe = xwe;
+    w.fmod = fmod;
+    w.iwat = iwat;
+    w.beta = beta;
+    w.we = wa;
+    ctx.control.excavation_depth = h;
+  }
+
+  std::string handoff() const { return read_file(host_.path("ep.tmp")); }
+  std::vector<std::string> report_lines() const { return split_lines(ctx.report.text()); }
+  std::vector<std::string> plot_lines() const { return split_lines(ctx.plot.text()); }
+
+  RunContext ctx;
+  std::ostringstream console;
+
+ private:
+  HostDir host_;
+};
+
+}  // namespace korven::testing
