@@ -407,6 +407,35 @@ TEST(PyPhaseRun, UserCurveReadEchoedAndPlotted) {
   EXPECT_NE(plot.find(" 1 1\r\n 5 3\r\n 0 0\r\n 1 200\r\n 2 300\r\n"), std::string::npos);
 }
 
+// The sand example: a continuous wall (WA = WP = 12 in) cut at X = 144 in, sand
+// of PHI 32 deg to X = 240 and of 36 deg below, the profile ending at
+// 30*12 + 24 - 144 = 240 in below the cut.
+TEST(PyPhaseRun, CantileverSandExample) {
+  HostDir host("pysand");
+  host.prepare(read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/cantilever-sand.dat"));
+  host.run();
+  // Curve 1, front, z = 0.1 in: KP = cos^2 32/(cos 16 (1 - sqrt(sin 48 sin 32/cos 16))^2)
+  // = 5.7748, PS = 0.1*0.0666*12*KP = 0.4615; x/b' = 0.1/12: A = 2.824, B = 2.135;
+  // K = (0.4168*32 - 8.1254)*32 - 83.664 = 83.13.
+  const std::vector<std::string> r = host.report_lines();
+  EXPECT_GE(find_line(r, sp(10) + "      0.01" + sp(4) + "  12.00" + "  32.00" + " " + " 6.66E-02" +
+                             " " + " 8.31E+01" + sp(2) + " 2.82" + " " + " 2.13" + " 4.62E-01"),
+            0);
+  EXPECT_EQ(count_lines(r, sp(9) + "AT THE BACKFILL SIDE"), 10);
+  // Curve headers at X = 144 + D(m).
+  const std::vector<std::string> plot = split_lines(host.plot());
+  const int block = find_line(plot, " 1 10");
+  ASSERT_GE(block, 0);
+  const char* headers[] = {"144.10", "168.00", "192.00", "216.00", "239.90",
+                           "240.10", "276.00", "312.00", "348.00", "383.90"};
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(plot[static_cast<std::size_t>(block) + 1 + 34 * i],
+              sp(10 - static_cast<int>(std::string(headers[i]).size()) + 1) + headers[i] + "    33")
+        << i;
+  }
+  EXPECT_NE(host.report().find("ANALYSIS COMPLETED"), std::string::npos);
+}
+
 TEST(PyFramework, ActiveOffset) {
   EXPECT_DOUBLE_EQ(py::active_offset(24000.0, 12.0, 4.0, 240.0, 1e-10), 260.0);
   EXPECT_DOUBLE_EQ(py::active_offset(24000.0, 12.0, 0.5, 240.0, 1e-10), 1760.0);  // r' = 1
