@@ -111,7 +111,7 @@ TEST(Results, TieBackForcesAndWales) {
     const std::string type = wale_code == 1 ? "SIMPLY SUP." : "CONTINUOUS ";
     const std::string moment = wale_code == 1 ? "1.2000E+04" : "9.6000E+03";
     EXPECT_NE(testing::find_line(lines, "     1    " + type +
-                                            "     2.040E+00       8.0000E+00       "
+                                            "       2.040E+00       8.0000E+00       "
                                             "1.2000E+04       1.5000E+03       " +
                                             moment + "  "),
               -1)
