@@ -104,14 +104,16 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       "",
       "   STA I      X         DEFL.       SLOPE      MOMENT      SHEAR    SOIL_REACT "
       "NET_FORCE/STA    EI",
-      sp(12) + " FT" + sp(9) + " IN" + sp(10) + "RAD" + sp(6) + "LBS-IN" + sp(7) + " LBS" +
-          sp(7) + "LBS/IN" + sp(7) + " LBS" + sp(6) + "LBS-IN**2",
+      sp(12) + " FT" + sp(9) + " IN" + sp(10) + "RAD" + sp(6) + "LBS-IN" + sp(7) + " LBS" + sp(7) +
+          "LBS/IN" + sp(7) + " LBS" + sp(6) + "LBS-IN**2",
       "   ------    ----        ----       -----      ------      ------    ---------   "
       "---------   ---------",
   };
   for (int i = 0; i <= 10; ++i) {
-    const std::string x = i == 10 ? " 1.000E+01" : (i == 0 ? " 0.000E+00" : " " + std::to_string(i) + ".000E+00");
-    std::string row = "  " + std::string(4 - std::to_string(i).size(), ' ') + std::to_string(i) + "  " + x;
+    const std::string x =
+        i == 10 ? " 1.000E+01" : (i == 0 ? " 0.000E+00" : " " + std::to_string(i) + ".000E+00");
+    std::string row =
+        "  " + std::string(4 - std::to_string(i).size(), ' ') + std::to_string(i) + "  " + x;
     for (int k = 0; k < 7; ++k) row += "   0.000E+00";
     expected.push_back(row);
   }
@@ -128,8 +130,8 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
                 "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
                 "    ----    ---------   -----------    ------      ------      ------      ------",
                 "      1         0      " + zeros, "      2         0      " + zeros,
-                "      3         0      " + zeros, "", "     ***** ANALYSIS COMPLETED *****", "", "",
-                "     END OF ANALYSIS" + sp(29)}));
+                "      3         0      " + zeros, "", "     ***** ANALYSIS COMPLETED *****", "",
+                "", "     END OF ANALYSIS" + sp(29)}));
 }
 
 std::string problem(const std::string& title, int stage_count, int eop) {
