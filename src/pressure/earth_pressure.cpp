@@ -32,6 +32,9 @@ void read_wall_information(RunContext& ctx) {
   ctx.in().read({w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
   w.one_foot = ctx.control.si() ? kFootSi : kFootEnglish;
+  // With generated curves the excavation level is H, also for the width switch
+  // of the pressure table that follows.
+  if (ctx.control.py_option == 2) ctx.control.excavation_depth = w.h;
 }
 
 void read_surcharges(RunContext& ctx) {
