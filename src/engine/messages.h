@@ -59,4 +59,6 @@ inline constexpr std::string_view kSupportLengthLayout =
     "/,/,'     ERROR STOP -- ',A,': UNBONDED LENGTH AND SPACING MUST BE GREATER THAN ZERO'";
 inline constexpr std::string_view kNegativeRestraintCountLayout =
     "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',A,' IS NEGATIVE'";
+inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =
+    "/,/,'     ERROR STOP -- NUMBER OF SPECIFIED ACTIVE EARTH PRESSURES ',A,' IS NEGATIVE'";
 }  // namespace korven::msg

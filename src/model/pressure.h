@@ -102,6 +102,7 @@ struct WorkTable {
   // which column 12 is built; the envelopes rebuild columns 7 to 9 from them.
   std::vector<double> anet;
   std::vector<double> wnet;
+  std::vector<double> qa;         // the uniform surface pressure part of each row
   long long nep = 0;              // rows down to the wall tip
   int last_above_excavation = 0;  // row at depth H (r_E), 1-based
   double tla = 0.0;               // running integral of column 2 above H
@@ -115,11 +116,23 @@ struct PressureTable {
   long long announced = 0;  // the row count of the hand-off file
 };
 
+inline constexpr int kSpringPoints = 6;
+
+// A p-y curve of the retained soil at one station above the excavation level
+// (soil-movement option): from the passive pressure through the at-rest
+// pressure to the active pressure. P is a force per unit length of wall.
+struct RetainedSpring {
+  int station = 0;
+  std::array<double, kSpringPoints> y{};
+  std::array<double, kSpringPoints> p{};
+};
+
 struct EarthPressure {
   SublayerTable sublayers;
   std::vector<LayerResultant> resultants;
   WorkTable work;
   PressureTable table;
+  std::vector<RetainedSpring> springs;  // in station order
 };
 
 }  // namespace korven

@@ -6,10 +6,12 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "pressure/constants.h"
+#include "pressure/envelopes.h"
 #include "pressure/handoff.h"
 #include "pressure/layer_pressures.h"
 #include "pressure/pressure_report.h"
 #include "pressure/pressure_table.h"
+#include "pressure/soil_movement.h"
 #include "pressure/sublayers.h"
 #include "pressure/surcharge.h"
 #include "pressure/work_table.h"
@@ -21,6 +23,21 @@ namespace {
 
 // Far more rows than any wall needs; beyond it the input is taken as wrong.
 constexpr long long kMaxWorkRows = 1000000;
+
+pressure::SpringSetting spring_setting(const RunContext& ctx) {
+  const ControlParameters& c = ctx.control;
+  const WallInformation& w = ctx.wall_info;
+  pressure::SpringSetting s;
+  s.h = c.h;
+  s.excavation_x = c.excavation_depth;
+  s.last_station = c.n;
+  s.wa = w.wa;
+  s.wp = w.wp;
+  s.strip_width = c.strip_width;
+  s.one_foot = w.one_foot;
+  s.si = c.si();
+  return s;
+}
 
 }  // namespace
 
@@ -109,6 +126,7 @@ void generate_earth_pressure(RunContext& ctx) {
   in.option = ctx.control.earth_pressure_option;
   in.wall_length = ctx.control.wall_length;
   ep.work = build_work_table(table, in, ps);
+  apply_envelope(ep.work, table, in.option, w.h, support_levels(ctx.supports));
   ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
 
   if (!write_pressure_handoff(ctx.files.pressure_handoff_path, ep.work)) {
@@ -143,15 +161,14 @@ void apply_earth_pressure(RunContext& ctx) {
   write_pressure_table(ctx, rows, sampled);
   to_station_forces(rows, ctx.control.h);
   write_plot_block(ctx, rows, sampled);
-  add_station_loads(rows, ctx.control.h, ctx.wall.base_q);
-
-  ActivePressureTable& active = ctx.active_pressure;
-  active.depth.clear();
-  active.force_per_station.clear();
-  for (const PressureRow& row : rows) {
-    active.depth.push_back(row.depth());
-    active.force_per_station.push_back(row.col(2));
+  int first_loaded = 1;
+  if (ctx.control.earth_pressure_option == kSoilMovementSprings) {
+    // Above the excavation level the retained soil acts through springs.
+    ctx.earth_pressure.springs = retained_springs(rows, ctx.soil, spring_setting(ctx));
+    first_loaded = excavation_station(ctx.control.excavation_depth, ctx.control.h) + 1;
   }
+  add_station_loads(rows, ctx.control.h, ctx.wall.base_q, first_loaded);
+  ctx.active_pressure = active_pressure_of(rows);
 }
 
 }  // namespace pressure

@@ -1,6 +1,6 @@
 #include "engine/run_context.h"
-#include "engine/stops.h"
 #include "pressure/earth_pressure.h"
+#include "pressure/specified_pressure.h"
 #include "report/free_format.h"
 #include "report/layout.h"
 #include "soil/soil_layers.h"
@@ -11,29 +11,18 @@ namespace {
 
 constexpr int kSpecifiedPressure = 1;
 constexpr int kTriangular = 2;
-constexpr int kLastEnvelope = 6;
 constexpr int kGeneratedCurves = 2;
 
 bool generated(int option) {
   return option >= kTriangular;
 }
 
-// Options whose pressure comes with a later version.
-bool unsupported(int option) {
-  return option == kSpecifiedPressure || (option > kTriangular && option <= kLastEnvelope);
-}
-
-[[noreturn]] void reject_option(RunContext& ctx, int option) {
-  write(ctx.report,
-        KORVEN_LAYOUT("/,/,'     ERROR STOP -- EARTH PRESSURE OPTION ',I1,"
-                      "' IS NOT SUPPORTED BY THIS VERSION'"),
-        option);
-  throw AnalysisStop();
-}
-
+// Everything the phase sets up for a problem starts empty: nothing of an
+// earlier problem may load this one.
 void clear_pressure_tables(RunContext& ctx) {
   ctx.earth_pressure = EarthPressure{};
   ctx.active_pressure = ActivePressureTable{};
+  ctx.surcharges = SurchargeData{};
 }
 
 }  // namespace
@@ -47,9 +36,9 @@ void run_earth_pressure_step(RunContext& ctx) {
     if (option == 0) write_free(ctx.plot, 0);
     return;
   }
-  if (unsupported(option)) reject_option(ctx, option);
 
   read_modification_factors(ctx);
+  if (option == kSpecifiedPressure) pressure::read_specified_pressures(ctx);
   if (generated(option) || c.py_option == kGeneratedCurves) {
     pressure::read_wall_information(ctx);
     pressure::read_surcharges(ctx);
@@ -58,6 +47,8 @@ void run_earth_pressure_step(RunContext& ctx) {
   if (generated(option)) {
     pressure::generate_earth_pressure(ctx);
     pressure::apply_earth_pressure(ctx);
+  } else if (option == kSpecifiedPressure) {
+    pressure::apply_specified_pressures(ctx);
   } else if (option == 0) {
     write_free(ctx.plot, 0);
   }

@@ -81,6 +81,33 @@ void write_surcharge_entry(RunContext& ctx, int i, const Surcharge& s) {
   }
 }
 
+// Options above the last one load as the triangular distribution, untitled.
+void write_option_title(RunContext& ctx) {
+  OutChannel& out = ctx.report;
+  switch (ctx.control.earth_pressure_option) {
+    case 2:
+      write(out, KORVEN_LAYOUT("/,/,5X,'* GENERATED TRIANGULAR-DISTRIBUTION ','EARTH PRESSURE'"));
+      break;
+    case 3:
+      write(out, KORVEN_LAYOUT("/,/,5X,'* GENERATED TRAPEZOIDAL-DISTRIBUTION ',"
+                               "'EARTH PRESSURE (ANCHORED WALLS, FHWA)'"));
+      break;
+    case 4:
+      write(out, KORVEN_LAYOUT("/,/,5X,'* EARTH PRESSURE GENERATED ',' BASED ON SOIL MOVEMENT'"));
+      break;
+    case 5:
+      write(out, KORVEN_LAYOUT("/,/,5X,'* GENERATED TRAPEZOIDAL-DISTRIBUTION ',"
+                               "'EARTH PRESSURE (ANCHORED WALLS IN UNIFORM CLAY LAYER)'"));
+      break;
+    case 6:
+      write(out, KORVEN_LAYOUT("/,/,5X,'* GENERATED TRAPEZOIDAL-DISTRIBUTION ',"
+                               "'EARTH PRESSURE (ANCHORED WALLS, TERZAGHI AND PECK)'"));
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void write_wall_information(RunContext& ctx) {
@@ -241,12 +268,7 @@ void write_net_force_warning(RunContext& ctx) {
 void write_pressure_table(RunContext& ctx, const std::vector<PressureRow>& rows,
                           const std::vector<std::size_t>& sampled) {
   const UnitLabels& l = ctx.labels;
-  // Options above the last one load as the triangular distribution, untitled.
-  constexpr int kTriangular = 2;
-  if (ctx.control.earth_pressure_option == kTriangular) {
-    write(ctx.report,
-          KORVEN_LAYOUT("/,/,5X,'* GENERATED TRIANGULAR-DISTRIBUTION ','EARTH PRESSURE'"));
-  }
+  write_option_title(ctx);
   write(ctx.report,
         KORVEN_LAYOUT("/,8X,' DEPTH         ACTIVE EARTH PRESSURE',/,"
                       "8X,1X,A3,17X,A4,A1,A2,/,"

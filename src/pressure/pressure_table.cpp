@@ -30,9 +30,14 @@ void to_station_forces(std::vector<PressureRow>& rows, double h) {
   for (PressureRow& row : rows) row.col(2) *= h;
 }
 
-void add_station_loads(const std::vector<PressureRow>& rows, double h,
-                       StationArray<double>& base_q) {
+void add_station_loads(const std::vector<PressureRow>& rows, double h, StationArray<double>& base_q,
+                       int first_loaded) {
   if (rows.empty()) return;
+  // A specified table need not be in depth order: then every station searches
+  // from the top for the first row at or below it.
+  const bool in_order = std::is_sorted(
+      rows.begin(), rows.end(),
+      [](const PressureRow& a, const PressureRow& b) { return a.depth() < b.depth(); });
   const double last_depth = rows.back().depth();
   const double stations = std::round(last_depth / h) + 1.0;
   if (!(stations >= 2.0)) return;
@@ -45,6 +50,7 @@ void add_station_loads(const std::vector<PressureRow>& rows, double h,
     if (x < rows.front().depth()) {
       value = 0.0;  // above the soil surface
     } else {
+      if (!in_order) m = 1;
       while (m < rows.size() && rows[m].depth() < x) ++m;
       if (m < rows.size()) {
         const PressureRow& a = rows[m - 1];
@@ -54,8 +60,19 @@ void add_station_loads(const std::vector<PressureRow>& rows, double h,
       }
       // Beyond the last row the previous station's value stays.
     }
-    base_q[i] += value;
+    if (i >= first_loaded) base_q[i] += value;
   }
+}
+
+ActivePressureTable active_pressure_of(const std::vector<PressureRow>& rows) {
+  ActivePressureTable active;
+  active.depth.reserve(rows.size());
+  active.force_per_station.reserve(rows.size());
+  for (const PressureRow& row : rows) {
+    active.depth.push_back(row.depth());
+    active.force_per_station.push_back(row.col(2));
+  }
+  return active;
 }
 
 }  // namespace korven::pressure

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/active_pressure.h"
 #include "model/pressure.h"
 #include "model/stations.h"
 
@@ -23,8 +24,12 @@ std::vector<std::size_t> sampled_rows(std::size_t count, bool si);
 void to_station_forces(std::vector<PressureRow>& rows, double h);
 
 // Adds the pressure of column 2 at every station 1..NS-1 to `base_q`, NS the
-// station nearest the last row plus one. Stations above the first row get nothing.
-void add_station_loads(const std::vector<PressureRow>& rows, double h,
-                       StationArray<double>& base_q);
+// station nearest the last row plus one. Stations above the first row get
+// nothing, nor do those above `first_loaded`.
+void add_station_loads(const std::vector<PressureRow>& rows, double h, StationArray<double>& base_q,
+                       int first_loaded = 1);
+
+// Depth and force per station (column 2) of every row, for the p-y curves.
+ActivePressureTable active_pressure_of(const std::vector<PressureRow>& rows);
 
 }  // namespace korven::pressure

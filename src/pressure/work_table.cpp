@@ -74,6 +74,7 @@ struct RowResult {
   PressureRow row;
   double anet = 0.0;
   double wnet = 0.0;
+  double qa = 0.0;
 };
 
 RowResult row_at(const Sublayer& s, const SublayerTerms& t, double z, long long r,
@@ -135,6 +136,7 @@ RowResult row_at(const Sublayer& s, const SublayerTerms& t, double z, long long 
   for (double& v : row.values) v = unsigned_zero(v);
   out.anet = anet_floored;
   out.wnet = wnet_floored;
+  out.qa = t.qa;
   return out;
 }
 
@@ -161,10 +163,12 @@ WorkTable build_work_table(const SublayerTable& table, const WorkTableInput& in,
   work.rows.reserve(capacity);
   work.anet.reserve(capacity);
   work.wnet.reserve(capacity);
+  work.qa.reserve(capacity);
 
   work.rows.push_back(first_row(table.at(1), in.option));
   work.anet.push_back(0.0);
   work.wnet.push_back(0.0);
+  work.qa.push_back(0.0);
   work.last_above_excavation = 1;
 
   // Running integrals over the free height, in whole row steps.
@@ -191,6 +195,7 @@ WorkTable build_work_table(const SublayerTable& table, const WorkTableInput& in,
       work.rows.push_back(row.row);
       work.anet.push_back(row.anet);
       work.wnet.push_back(row.wnet);
+      work.qa.push_back(row.qa);
     }
   }
   work.nep = rows_to_wall_tip(table, in.si, in.wall_length);

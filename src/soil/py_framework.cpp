@@ -369,6 +369,40 @@ void write_user_curves_to_handoff(OutChannel& handoff, const std::vector<UserCur
   }
 }
 
+// ---------------------------------------------------------------------------
+// Retained-side springs of earth pressure option 4
+
+constexpr int kSoilMovementOption = 4;
+
+std::vector<UserCurve> spring_curves(const std::vector<RetainedSpring>& springs) {
+  std::vector<UserCurve> curves;
+  curves.reserve(springs.size());
+  for (const RetainedSpring& s : springs) {
+    UserCurve c;
+    c.station = s.station;
+    c.y.assign(s.y.begin(), s.y.end());
+    c.p.assign(s.p.begin(), s.p.end());
+    curves.push_back(std::move(c));
+  }
+  return curves;
+}
+
+void store_springs(RunContext& ctx) {
+  const std::vector<RetainedSpring>& springs = ctx.earth_pressure.springs;
+  if (springs.size() > static_cast<std::size_t>(kMaxCurves)) stop_with_capacity_error(ctx.report);
+  for (const RetainedSpring& s : springs) {
+    PyCurve c;
+    c.from = c.to = s.station;
+    c.contd = 1;
+    c.npts = kSpringPoints;
+    for (std::size_t i = 0; i < s.y.size(); ++i) {
+      c.y[i] = s.y[i];
+      c.p[i] = s.p[i] * ctx.control.h;
+    }
+    ctx.curves.curves.push_back(c);
+  }
+}
+
 }  // namespace
 
 namespace py {
@@ -442,15 +476,25 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
 void build_curve_table(RunContext& ctx) {
   ctx.curves.curves.clear();
   ControlParameters& c = ctx.control;
+  // With earth pressure option 4 the retained-side springs stand in for the
+  // user curves of the input data file, which then has none.
+  const bool springs = c.earth_pressure_option == kSoilMovementOption;
   if (c.py_option == 2) {
     // Generated curves start at the excavation level of the wall information.
     ctx.control.excavation_depth = ctx.wall_info.h;
-    // With earth pressure option 4 the retained-side springs stand in for the
-    // user curves of the input data file.
     std::vector<UserCurve> users;
-    const bool from_input = c.earth_pressure_option != 4;
-    if (from_input && c.nuserpy != 0) users = read_user_curves(ctx, c.nuserpy);
-    generate_curves(ctx, users, from_input);
+    if (springs) {
+      users = spring_curves(ctx.earth_pressure.springs);
+    } else if (c.nuserpy != 0) {
+      users = read_user_curves(ctx, c.nuserpy);
+    }
+    generate_curves(ctx, users, !springs);
+    return;
+  }
+  if (springs) {
+    // The springs alone, each continued into the next; no p-y block of their own.
+    store_springs(ctx);
+    if (c.py_option == 0) write_free(ctx.plot, c.unit_system, 0);
     return;
   }
   if (c.py_option < 2 && c.nuserpy != 0) {

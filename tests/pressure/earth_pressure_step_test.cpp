@@ -101,19 +101,6 @@ TEST_F(Step, WithoutWallSectionsNothingIsRead) {
   EXPECT_EQ(run.ctx.report.text(), "");
 }
 
-TEST_F(Step, OtherOptionsAreRefusedBeforeAnythingIsRead) {
-  for (int option : {1, 3, 4, 5, 6}) {
-    PressureRun r("step_refused", 1, 24, 12.0);
-    r.ctx.control.earth_pressure_option = option;
-    r.ctx.input.emplace(kGroups);
-    EXPECT_THROW(run_earth_pressure_step(r.ctx), AnalysisStop) << option;
-    EXPECT_EQ(r.ctx.report.text(), "\r\n\r\n     ERROR STOP -- EARTH PRESSURE OPTION " +
-                                       std::to_string(option) +
-                                       " IS NOT SUPPORTED BY THIS VERSION\r\n");
-    EXPECT_EQ(r.ctx.in().line_number(), 0) << option;
-  }
-}
-
 TEST_F(Step, MissingHandOffFileEndsTheAnalysis) {
   start(2, 0);
   run.ctx.files.pressure_handoff_path = "/nonexistent/korven/ep.tmp";
