@@ -4,6 +4,8 @@
 #include "soil/py_model.h"
 #include "soil/sand.h"
 #include "soil/soft_clay.h"
+#include "soil/stiff_clay_with_water.h"
+#include "soil/stiff_clay_without_water.h"
 
 namespace korven::py {
 
@@ -19,8 +21,10 @@ constexpr double kInchesPerFoot = 12.0;
 
 const PyModel* find_py_model(int soil_type) {
   switch (soil_type) {
-    case 2:  // stiff clay with free water
-    case 3:  // stiff clay without free water
+    case 2:
+      return &stiff_clay_with_water_model();
+    case 3:
+      return &stiff_clay_without_water_model();
     case 5:  // silt
     case 6:  // rock
     case 7:  // weak rock
