@@ -209,6 +209,7 @@ void generate_layer(Generation& g, int k) {
   std::array<double, 5> depths{};
   std::array<double, 5> values{};
   double xeq = 0.0;
+  CurveSide first_curve;
   for (int i = 0; i < kCurvesPerProfileLayer; ++i) {
     const auto j = static_cast<std::size_t>(i);
     const double z = g.profile.curve_depths[static_cast<std::size_t>(5 * k + i)];
@@ -225,14 +226,17 @@ void generate_layer(Generation& g, int k) {
     }
     excavation.x = k == 0 ? excavation.depth : excavation.depth - layer.z_top + xeq;
     backfill.x = k == 0 ? backfill.depth : backfill.depth - layer.z_top + xeq;
+    if (i == 0) first_curve = excavation;
     depths[j] = z;
     values[j] = generate_curve(g, model, excavation, backfill);
   }
-  g.integrals.push_back(py::layer_integral(model.integral, depths, values, layer.z_bot));
+  g.integrals.push_back(model.closed_form_integral
+                            ? model.closed_form_integral(first_curve)
+                            : py::layer_integral(model.integral, depths, values, layer.z_bot));
 }
 
-// A layer whose model is missing, or a width that no model can use, ends the
-// analysis before any curve is written.
+// A layer whose model is missing, a width that no model can use, or a layer
+// value its model cannot use ends the analysis before any curve is written.
 void check_generation(RunContext& ctx, const SoilProfile& profile) {
   for (const ProfileLayer& layer : profile.layers) {
     if (py::find_py_model(layer.type) == nullptr) {
@@ -245,6 +249,10 @@ void check_generation(RunContext& ctx, const SoilProfile& profile) {
   }
   if (profile.npl() > 0 && !(ctx.wall_info.wp > 0.0)) {
     stop_with_error(ctx.report, msg::kSoilWidthNotPositive);
+  }
+  for (int k = 0; k < profile.npl(); ++k) {
+    const PyModel& model = *py::find_py_model(profile.layers[static_cast<std::size_t>(k)].type);
+    if (model.check_layer) model.check_layer(ctx.report, profile, k);
   }
 }
 
