@@ -166,11 +166,20 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   bool all_completed = true;
   for (const korven::ProblemSummary& p : result.problems) {
     std::cout << "problem " << p.problem << ": " << outcome_text(p.outcome);
-    if (p.outcome != korven::ProblemOutcome::NotSolved)
-      std::cout << ", " << p.iterations << " iterations";
+    if (p.outcome != korven::ProblemOutcome::NotSolved) std::cout << ", " << p.iterations << " iterations";
     if (p.outcome == korven::ProblemOutcome::Completed) {
-      std::cout << ", max deflection " << p.max_deflection << " at depth " << p.max_deflection_depth
-                << ", max moment " << p.max_moment << " at depth " << p.max_moment_depth;
+      // Depths as the report shows them: feet in English units.
+      const bool english = p.unit_system == 1;
+      const double depth_scale = english ? 1.0 / 12.0 : 1.0;
+      const char* length = english ? "in" : "m";
+      const char* depth = english ? "ft" : "m";
+      const char* moment = english ? "lb-in" : "kN-m";
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    ", max deflection %.4g %s at %.4g %s, max moment %.4g %s at %.4g %s",
+                    p.max_deflection, length, p.max_deflection_depth * depth_scale, depth,
+                    p.max_moment, moment, p.max_moment_depth * depth_scale, depth);
+      std::cout << line;
     }
     std::cout << '\n';
     if (p.outcome != korven::ProblemOutcome::Completed) all_completed = false;

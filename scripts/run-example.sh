@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)" --target korven_cli
-example="${1:-examples/specified-deflections.dat}"
+example="${1:-examples/cantilever-sand.dat}"
 mkdir -p out
 status=0
 build/release/korven run "$example" --out out || status=$?

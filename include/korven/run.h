@@ -39,6 +39,7 @@ enum class ProblemOutcome {
 
 struct ProblemSummary {
   int problem = 0;
+  int unit_system = 1;  // 1 English (lb, in), 2 SI (kN, m)
   ProblemOutcome outcome = ProblemOutcome::NotSolved;
   int iterations = 0;
   double max_deflection = 0.0;        // largest |y|, internal length unit

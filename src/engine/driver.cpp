@@ -84,6 +84,7 @@ double largest_abs(const StationArray<double>& v, int n, int& at) {
 
 void summarise(RunContext& ctx, const IterationResult& r) {
   ProblemSummary& s = ctx.summaries.back();
+  s.unit_system = ctx.control.unit_system;
   s.iterations = r.iterations;
   switch (r.outcome) {
     case IterationOutcome::kClosed:
