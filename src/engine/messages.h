@@ -60,3 +60,10 @@ inline constexpr std::string_view kSupportLengthLayout =
 inline constexpr std::string_view kNegativeRestraintCountLayout =
     "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',A,' IS NEGATIVE'";
 }  // namespace korven::msg
+
+namespace korven::msg {
+// A weak rock layer value that no curve can be made with: the profile layer,
+// the value's name, the value and what it must be.
+inline constexpr std::string_view kWeakRockValueLayout =
+    "/,/,'     ERROR STOP -- LAYER ',I2,' OF WEAK ROCK: ',A,' OF',1P,E11.3,' MUST ',A";
+}  // namespace korven::msg
