@@ -204,11 +204,12 @@ double generate_curve(Generation& g, const PyModel& model, CurveSide excavation,
 
 void generate_layer(Generation& g, int k) {
   const ProfileLayer& layer = g.profile.layers[static_cast<std::size_t>(k)];
-  const PyModel& model = *py::find_py_model(layer.type);
+  const PyModel& model = py::find_py_model(layer.type);
   py::LayerPlace place = place_of(g, k);
   std::array<double, 5> depths{};
   std::array<double, 5> values{};
   double xeq = 0.0;
+  CurveSide first_curve;
   for (int i = 0; i < kCurvesPerProfileLayer; ++i) {
     const auto j = static_cast<std::size_t>(i);
     const double z = g.profile.curve_depths[static_cast<std::size_t>(5 * k + i)];
@@ -225,26 +226,24 @@ void generate_layer(Generation& g, int k) {
     }
     excavation.x = k == 0 ? excavation.depth : excavation.depth - layer.z_top + xeq;
     backfill.x = k == 0 ? backfill.depth : backfill.depth - layer.z_top + xeq;
+    if (i == 0) first_curve = excavation;
     depths[j] = z;
     values[j] = generate_curve(g, model, excavation, backfill);
   }
-  g.integrals.push_back(py::layer_integral(model.integral, depths, values, layer.z_bot));
+  g.integrals.push_back(model.closed_form_integral
+                            ? model.closed_form_integral(first_curve)
+                            : py::layer_integral(model.integral, depths, values, layer.z_bot));
 }
 
-// A layer whose model is missing, or a width that no model can use, ends the
-// analysis before any curve is written.
+// A width that no model can use, or a layer value its model cannot use, ends
+// the analysis before any curve is written.
 void check_generation(RunContext& ctx, const SoilProfile& profile) {
-  for (const ProfileLayer& layer : profile.layers) {
-    if (py::find_py_model(layer.type) == nullptr) {
-      write(ctx.report,
-            KORVEN_LAYOUT("/,/,'     ERROR STOP -- P-Y CURVES FOR SOIL TYPE ',I2,"
-                          "' ARE NOT AVAILABLE IN THIS VERSION'"),
-            layer.type);
-      throw AnalysisStop();
-    }
-  }
   if (profile.npl() > 0 && !(ctx.wall_info.wp > 0.0)) {
     stop_with_error(ctx.report, msg::kSoilWidthNotPositive);
+  }
+  for (int k = 0; k < profile.npl(); ++k) {
+    const PyModel& model = py::find_py_model(profile.layers[static_cast<std::size_t>(k)].type);
+    if (model.check_layer) model.check_layer(ctx.report, profile, k);
   }
 }
 

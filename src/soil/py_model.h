@@ -13,6 +13,7 @@
 namespace korven {
 class OutChannel;
 struct UnitLabels;
+struct SoilProfile;
 }  // namespace korven
 
 namespace korven::py {
@@ -118,11 +119,17 @@ struct PyModel {
   // Optional. The deflection below which a point takes the initial modulus
   // (length); 1.0E-14 when not given.
   double (*small_deflection)(const CurveSide&) = nullptr;
+  // Optional. The layer's F(k) from the pass-1 parameters of its first curve,
+  // in place of the integral rule over the curve values.
+  double (*closed_form_integral)(const CurveSide& first_curve) = nullptr;
+  // Optional. Called for each of the model's profile layers (k from 0) before
+  // any curve is written; an input value no curve can be made with is written
+  // to the report and ends the analysis.
+  void (*check_layer)(OutChannel& report, const SoilProfile&, int k) = nullptr;
 };
 
-// The model of a soil type code: every code outside 1..7 is soft clay. nullptr
-// when the model of that code is not available in this version.
-const PyModel* find_py_model(int soil_type);
+// The model of a soil type code: every code outside 1..7 is soft clay.
+const PyModel& find_py_model(int soil_type);
 
 // The common y series of one side: 0, then 8*Y50 times 0.00025 ... 1.2.
 std::array<double, kSidePoints> standard_y_points(double y50);

@@ -2,8 +2,13 @@
 
 #include "report/units.h"
 #include "soil/py_model.h"
+#include "soil/rock.h"
 #include "soil/sand.h"
+#include "soil/silt.h"
 #include "soil/soft_clay.h"
+#include "soil/stiff_clay_with_water.h"
+#include "soil/stiff_clay_without_water.h"
+#include "soil/weak_rock.h"
 
 namespace korven::py {
 
@@ -17,18 +22,22 @@ constexpr double kInchesPerFoot = 12.0;
 
 }  // namespace
 
-const PyModel* find_py_model(int soil_type) {
+const PyModel& find_py_model(int soil_type) {
   switch (soil_type) {
-    case 2:  // stiff clay with free water
-    case 3:  // stiff clay without free water
-    case 5:  // silt
-    case 6:  // rock
-    case 7:  // weak rock
-      return nullptr;
+    case 2:
+      return stiff_clay_with_water_model();
+    case 3:
+      return stiff_clay_without_water_model();
     case 4:
-      return &sand_model();
+      return sand_model();
+    case 5:
+      return silt_model();
+    case 6:
+      return rock_model();
+    case 7:
+      return weak_rock_model();
     default:
-      return &soft_clay_model();
+      return soft_clay_model();
   }
 }
 

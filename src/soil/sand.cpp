@@ -70,7 +70,7 @@ Wedge wedge_of(double phi) {
   return w;
 }
 
-double sloping_wedge_resistance(const Wedge& w, double theta, double gbar, double b, double x) {
+double sloping_wedge(const Wedge& w, double theta, double gbar, double b, double x) {
   const double t = std::tan(std::fabs(theta)) * w.tan_beta;
   const double d = 1.0 / (1.0 + t);
   const double m = t * d;
@@ -94,7 +94,6 @@ double continuous_passive_coefficient(double phi, double th) {
   return cos_phi * cos_phi / (cos_half * root * root);
 }
 
-// Where the level-ground wedge resistance reaches the flow resistance.
 double wedge_flow_crossing(double phi, double b) {
   const Wedge w = wedge_of(phi);
   const double a1 = kK0 * w.tan_phi * w.sin_beta / (w.tan_beta_phi * w.cos_alpha);
@@ -184,6 +183,14 @@ double sand_flow_resistance(double phi, double gbar, double b, double x) {
   return flow_factor(wedge_of(phi)) * b * gbar * x;
 }
 
+double sand_sloping_wedge_resistance(double phi, double theta, double gbar, double b, double x) {
+  return sloping_wedge(wedge_of(phi), theta, gbar, b, x);
+}
+
+double sand_wedge_flow_crossing(double phi, double b) {
+  return wedge_flow_crossing(phi, b);
+}
+
 SandParameters sand_parameters(const CurveSide& s) {
   SandParameters k;
   k.phi = s.soil.phi;
@@ -198,7 +205,7 @@ SandParameters sand_parameters(const CurveSide& s) {
     k.ps = s.excavation() ? s.z * k.gbar * s.b * kp : s.b * kp * s.sigv;
   } else if (s.x > 0.0) {
     k.pst = (s.excavation() && std::fabs(s.theta) > kLevelGround)
-                ? sloping_wedge_resistance(wedge_of(k.phi), s.theta, k.gbar, s.b, s.x)
+                ? sand_sloping_wedge_resistance(k.phi, s.theta, k.gbar, s.b, s.x)
                 : sand_wedge_resistance(k.phi, k.gbar, s.b, s.x);
     k.psd = sand_flow_resistance(k.phi, k.gbar, s.b, s.x);
     k.ps = std::min(k.pst, k.psd);

@@ -40,6 +40,10 @@ double sand_coefficient_b(bool static_loading, double depth_ratio);
 // Wedge and flow resistance on level ground at depth x (force/length).
 double sand_wedge_resistance(double phi, double gbar, double b, double x);
 double sand_flow_resistance(double phi, double gbar, double b, double x);
+// Wedge resistance on a sloping excavation ground of slope theta (radians).
+double sand_sloping_wedge_resistance(double phi, double theta, double gbar, double b, double x);
+// Depth where the level-ground wedge resistance reaches the flow resistance.
+double sand_wedge_flow_crossing(double phi, double b);
 
 SandParameters sand_parameters(const CurveSide& s);
 SideCurve sand_side(const CurveSide& s);

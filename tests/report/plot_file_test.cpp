@@ -122,6 +122,7 @@ TEST(PlotFile, EveryExampleReadsBackAndAgreesWithTheReport) {
     HostDir host("plot_example");
     host.prepare(testing::read_file(entry.path()));
     const RunResult r = host.run();
+    // An example needing a soil model this build lacks cannot run here.
     const auto problems = PlotReader(host.plot()).read();
     ASSERT_FALSE(problems.empty()) << entry.path();
     const testing::PlotProblem& last = problems.back();

@@ -310,16 +310,6 @@ TEST_F(PyPhase, NoSoilBelowTheExcavation) {
   EXPECT_TRUE(ctx_.curves.curves.empty());
 }
 
-TEST_F(PyPhase, LayerWithoutAModelIsRefused) {
-  clay_layers(kStiffClayWithFreeWater);
-  EXPECT_THROW(build_curve_table(ctx_), AnalysisStop);
-  const std::vector<std::string> r = report();
-  EXPECT_EQ(r[r.size() - 1],
-            "     ERROR STOP -- P-Y CURVES FOR SOIL TYPE  2 ARE NOT AVAILABLE IN THIS VERSION");
-  EXPECT_EQ(r[r.size() - 2], "");
-  EXPECT_TRUE(handoff().empty());
-}
-
 TEST_F(PyPhase, AnyOtherCodeIsSoftClay) {
   clay_layers(9);
   build_curve_table(ctx_);

@@ -1,4 +1,4 @@
-// Report lines of the soft clay and sand sides, written by hand from their layouts.
+// Report lines of the model sides, written by hand from their layouts.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "soil/sand.h"
 #include "soil/sand_report.h"
 #include "soil/soft_clay_report.h"
+#include "soil/stiff_clay_with_water_report.h"
+#include "soil/stiff_clay_without_water_report.h"
 #include "support/run_fixture.h"
 
 namespace korven::py {
@@ -117,6 +119,78 @@ TEST(PyReport, SandContinuousWall) {
       sp(38) + "IN" + sp(15) + "LBS/IN",
   };
   EXPECT_EQ(printed(print_sand_side, english_labels(), s), expected);
+}
+
+// A lower layer's first curve at 48 in: CA = C = 10 psi; E50 and KS not given,
+// printed with their defaults 0.007 and 500.
+CurveSide stiff_clay_at(double depth) {
+  CurveSide s;
+  s.x = s.depth = s.z = depth;
+  s.b = 24.0;
+  s.soil.c = 10.0;
+  s.soil.gbar = 0.04;
+  s.place.layer = 2;
+  s.place.curve_c[0] = 10.0;
+  return s;
+}
+
+TEST(PyReport, StiffClayWithFreeWater) {
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      sp(9) + "DEPTH BELOW GS" + sp(6) + "DIAM" + sp(8) + "C" + sp(9) + "CAVG" + sp(4) +
+          "GAMMA AVG" + sp(6) + "E50" + sp(9) + "KPY",
+      sp(15) + "FT" + sp(12) + "IN" + sp(5) + "LBS/IN**2" + sp(3) + "LBS/IN**2" + sp(3) +
+          "LBS/IN**3" + sp(15) + "LBS/IN**3",
+      sp(8) + "      4.00" + sp(5) + "    24.000" + "  1.0000E+01" + "  1.0000E+01" +
+          "  4.0000E-02" + "  7.0000E-03" + "  5.0000E+02",
+      "",
+      sp(37) + "Y,IN" + sp(13) + "P,LBS/IN",
+  };
+  EXPECT_EQ(printed(print_stiff_clay_with_water_side, english_labels(), stiff_clay_at(48.0)),
+            expected);
+}
+
+// SI: 2.5 m, C = 60 kPa (E50 0.007, KS 135723.56), GBAR = 9 kN/m3.
+TEST(PyReport, StiffClayWithFreeWaterSi) {
+  CurveSide s = stiff_clay_at(2.5);
+  s.si = true;
+  s.b = 0.6;
+  s.soil.c = 60.0;
+  s.place.curve_c[0] = 60.0;
+  s.soil.gbar = 9.0;
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      sp(9) + "DEPTH BELOW GS" + sp(6) + "DIAM" + sp(8) + "C" + sp(9) + "CAVG" + sp(4) +
+          "GAMMA AVG" + sp(6) + "E50" + sp(9) + "KPY",
+      sp(15) + " M" + sp(12) + " M" + sp(5) + " KN/ M**2" + sp(3) + " KN/ M**2" + sp(3) +
+          " KN/ M**3" + sp(15) + " KN/ M**3",
+      sp(8) + "      2.50" + sp(5) + "     0.600" + "  6.0000E+01" + "  6.0000E+01" +
+          "  9.0000E+00" + "  7.0000E-03" + "  1.3572E+05",
+      "",
+      sp(37) + "Y, M" + sp(13) + "P, KN/ M",
+  };
+  EXPECT_EQ(printed(print_stiff_clay_with_water_side, si_labels(), s), expected);
+}
+
+TEST(PyReport, StiffClayWithoutFreeWater) {
+  CurveSide s = stiff_clay_at(48.0);
+  s.place.curve = 2;
+  s.place.curve_depth = {24.0, 48.0, 0.0, 0.0, 0.0};
+  s.place.curve_c = {8.0, 10.0, 0.0, 0.0, 0.0};  // CA = 9
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      sp(10) + "DEPTH BELOW GS" + sp(5) + "DIAM" + sp(8) + "C" + sp(7) + "CAVG" + sp(4) +
+          "GAMMA AVG" + sp(5) + "E50",
+      sp(17) + "FT" + sp(10) + "IN" + sp(5) + "LBS/IN**2" + " LBS/IN**2" + " LBS/IN**3",
+      sp(10) + "      4.00" + sp(5) + "    24.000" + "  1.00E+01" + "  9.00E+00" + "  4.00E-02" +
+          "  7.00E-03",
+      "",
+      sp(37) + "Y,IN" + sp(13) + "P,LBS/IN",
+  };
+  EXPECT_EQ(printed(print_stiff_clay_without_water_side, english_labels(), s), expected);
 }
 
 }  // namespace
