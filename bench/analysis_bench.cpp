@@ -2,7 +2,6 @@
 // p-y curves, loaded by generated earth pressure.
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +23,9 @@ std::string wall_input() {
   in << "0.0 34.0 1\n";
   in << "0 0 0 0\n'PZ27'\n18 0 0 0 0 0 0 0\n0 0 0 184.2 0 0 0 0 29000000 0 0 0\n"
         "0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n";
-  in << "0\n0\n";                     // no stiffness-and-load records, no restraints
+  in << "0\n0\n";                       // no stiffness-and-load records, no restraints
   in << "204 12 12 600 600 1 0 0 0\n";  // wall information: dry sand
-  in << "0 0 0 0 0 0\n0\n";            // no surcharge
+  in << "0 0 0 0 0 0\n0\n";             // no surcharge
   in << "1 1 0\n4 0 500\n0.07 0 32 0 50 0\n0.07 0 32 0 50 0\n";
   for (int c = 0; c < 100; ++c) {
     const int station = 208 + 2 * c;
@@ -51,7 +50,8 @@ void BM_CompleteAnalysis(benchmark::State& state) {
   {
     std::ofstream names(file("NAMES.dat"));
     names << "bench\n\n\n0\n";
-    for (const char* f : {"input.dat", "report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"}) {
+    for (const char* f :
+         {"input.dat", "report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"}) {
       names << file(f) << "\n";
     }
   }

@@ -166,7 +166,8 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   bool all_completed = true;
   for (const korven::ProblemSummary& p : result.problems) {
     std::cout << "problem " << p.problem << ": " << outcome_text(p.outcome);
-    if (p.outcome != korven::ProblemOutcome::NotSolved) std::cout << ", " << p.iterations << " iterations";
+    if (p.outcome != korven::ProblemOutcome::NotSolved)
+      std::cout << ", " << p.iterations << " iterations";
     if (p.outcome == korven::ProblemOutcome::Completed) {
       // Depths as the report shows them: feet in English units.
       const bool english = p.unit_system == 1;

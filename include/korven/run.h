@@ -26,8 +26,8 @@ using Clock = std::function<DateTime()>;
 DateTime local_now();
 
 struct RunOptions {
-  Clock clock;                          // defaults to local_now
-  std::ostream* error_stream = nullptr; // channel 0; defaults to std::cerr
+  Clock clock;                           // defaults to local_now
+  std::ostream* error_stream = nullptr;  // channel 0; defaults to std::cerr
 };
 
 enum class ProblemOutcome {

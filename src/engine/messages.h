@@ -33,18 +33,14 @@ inline constexpr std::string_view kIncrementsBelowOne =
     "     ERROR STOP -- NUMBER OF INCREMENTS MUST BE AT LEAST 1";
 inline constexpr std::string_view kIncrementNotPositive =
     "     ERROR STOP -- INCREMENT LENGTH MUST BE GREATER THAN ZERO";
-}  // namespace korven::msg
 
-namespace korven::msg {
 inline constexpr std::string_view kSoilWidthNotPositive =
     "     ERROR STOP -- WIDTH FOR SOIL RESISTANCE (WP) MUST BE GREATER THAN ZERO";
 inline constexpr std::string_view kPyHandoffUnavailable =
     "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE OPENED";
 inline constexpr std::string_view kPyHandoffUnreadable =
     "     ERROR STOP -- THE P-Y HAND-OFF FILE CANNOT BE READ BACK";
-}  // namespace korven::msg
 
-namespace korven::msg {
 // Layouts of the stiffness and load data errors; the first value names the
 // record (e.g. "TIE BACK 2").
 inline constexpr std::string_view kBadContdCodeLayout =
@@ -61,9 +57,7 @@ inline constexpr std::string_view kNegativeRestraintCountLayout =
     "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',A,' IS NEGATIVE'";
 inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =
     "/,/,'     ERROR STOP -- NUMBER OF SPECIFIED ACTIVE EARTH PRESSURES ',A,' IS NEGATIVE'";
-}  // namespace korven::msg
 
-namespace korven::msg {
 // A weak rock layer value that no curve can be made with: the profile layer,
 // the value's name, the value and what it must be.
 inline constexpr std::string_view kWeakRockValueLayout =

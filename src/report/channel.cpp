@@ -9,7 +9,9 @@ namespace {
 constexpr std::size_t kFlushThreshold = 1 << 16;
 }
 
-OutChannel::~OutChannel() { close(); }
+OutChannel::~OutChannel() {
+  close();
+}
 
 OutChannel::OutChannel(OutChannel&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
