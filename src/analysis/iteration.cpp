@@ -100,7 +100,7 @@ IterationResult run_iteration(RunContext& ctx) {
   for (int iter = 1;; ++iter) {
     if (iter > limit) {
       return {last_change_count == 0 ? IterationOutcome::kClosed : IterationOutcome::kLimitReached,
-              limit, 0};
+              limit, 0, relaxations};
     }
     start_working_values(wall, n);
     if (!ctx.curves.curves.empty()) {
@@ -113,9 +113,11 @@ IterationResult run_iteration(RunContext& ctx) {
     write(ctx.monitor, KORVEN_LAYOUT("3X,I4,6X,I4,6X,1P,5E12.3"), iter, stats.change_count,
           stats.largest_change, wall.y[0], wall.y[1], wall.y[2], wall.y[3]);
     if (stats.excess_count > 0) {
-      return {IterationOutcome::kDeflectionExceeded, iter, stats.excess_count};
+      return {IterationOutcome::kDeflectionExceeded, iter, stats.excess_count, relaxations};
     }
-    if (iter >= 3 && stats.change_count == 0) return {IterationOutcome::kClosed, iter, 0};
+    if (iter >= 3 && stats.change_count == 0) {
+      return {IterationOutcome::kClosed, iter, 0, relaxations};
+    }
     if (iter >= 41 && alternating(wall, history, n, tol)) {
       relax(wall, history, n, relaxation_factor(relaxations));
       ++relaxations;

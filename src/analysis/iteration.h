@@ -16,6 +16,7 @@ struct IterationResult {
   IterationOutcome outcome = IterationOutcome::kClosed;
   int iterations = 0;    // as the results heading prints it
   int excess_count = 0;  // stations beyond the maximum allowable deflection
+  int relaxations = 0;   // dampings of a two-state oscillation
 };
 
 // Relaxation factor of the k-th damping of a two-state oscillation (k from 0):

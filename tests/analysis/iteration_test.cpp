@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "analysis/solver.h"
 #include "engine/run_context.h"
@@ -141,6 +142,42 @@ TEST(Iteration, NonlinearSolutionSatisfiesEveryCurve) {
     EXPECT_NEAR(used, evaluate(c, y).p, 1e-3) << s;
   }
   EXPECT_TRUE(some_yielded);
+}
+
+// A curve that is soft on one side and stiff on the other makes the tangents
+// flip between two states; from iteration 41 the iteration damps them.
+TEST(Iteration, AlternatingIterationIsRelaxed) {
+  Wall w(40, 6.0, 2.0e8, 60, 1e-7);
+  for (int s = 10; s <= 40; ++s) {
+    PyCurve c;
+    c.from = c.to = s;
+    c.contd = 0;
+    c.npts = 4;
+    c.y = {-10.0, 0.0, 0.05, 10.0};
+    c.p = {600.0, 0.0, -600.0, -700.0};
+    w.ctx.curves.curves.push_back(c);
+  }
+  w.ctx.wall.base_q[0] = 3000.0;
+  const IterationResult r = run_iteration(w.ctx);
+  const auto lines = w.monitor_lines();
+  ASSERT_GE(lines.size(), 8u + 41u);
+  // A two-state cycle before iteration 41: rows 39 and 41 are alike, 40 differs.
+  EXPECT_EQ(lines[8 + 38].substr(20), lines[8 + 40].substr(20));
+  EXPECT_NE(lines[8 + 39].substr(20), lines[8 + 40].substr(20));
+  EXPECT_GE(r.relaxations, 1);
+  // Iteration 41 relaxes with w = 0.5: the change of iteration 42 is measured
+  // from the mean of the deflections of iterations 40 and 41 (the free top
+  // station has the largest change here).
+  const auto row = [&](int iteration) {
+    std::istringstream in(lines[static_cast<std::size_t>(7 + iteration)]);
+    int iter = 0, count = 0;
+    double change = 0.0, y0 = 0.0;
+    in >> iter >> count >> change >> y0;
+    EXPECT_EQ(iter, iteration);
+    return std::pair{change, y0};
+  };
+  const double relaxed = 0.5 * row(41).second + 0.5 * row(40).second;
+  EXPECT_NEAR(row(42).first, std::fabs(row(42).second - relaxed), 0.05);
 }
 
 TEST(Iteration, SinglePassWritesTheBlankLineAndNoRow) {
