@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -279,6 +280,32 @@ TEST(Driver, TwoRunsOnTwoThreadsDoNotInterfere) {
     tb.join();
     EXPECT_EQ(a.report(), a_alone);
     EXPECT_EQ(b.report(), b_alone);
+  }
+}
+
+// Whole analyses (generated earth pressure and p-y curves through their hand-off
+// files) on two threads give the reports and plot files they give alone.
+TEST(Driver, TwoExampleAnalysesOnTwoThreadsDoNotInterfere) {
+  const std::filesystem::path examples = std::filesystem::path(KORVEN_SOURCE_DIR) / "examples";
+  HostDir a("thread_sand");
+  HostDir b("thread_clay");
+  a.prepare(testing::read_file(examples / "cantilever-sand.dat"));
+  b.prepare(testing::read_file(examples / "layered-all-soil-types.dat"));
+  a.run();
+  b.run();
+  const std::string a_report = a.report(), a_plot = a.plot();
+  const std::string b_report = b.report(), b_plot = b.plot();
+  ASSERT_NE(a_report.find("ANALYSIS COMPLETED"), std::string::npos);
+  ASSERT_NE(b_report.find("ANALYSIS COMPLETED"), std::string::npos);
+  for (int round = 0; round < 3; ++round) {
+    std::thread ta([&] { a.run(); });
+    std::thread tb([&] { b.run(); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a.report(), a_report);
+    EXPECT_EQ(a.plot(), a_plot);
+    EXPECT_EQ(b.report(), b_report);
+    EXPECT_EQ(b.plot(), b_plot);
   }
 }
 
