@@ -85,6 +85,28 @@ const char* outcome_text(korven::ProblemOutcome o) {
   return "";
 }
 
+// One console line per problem: its outcome and, when completed, the largest
+// deflection and moment.
+void print_summary(std::ostream& out, const korven::ProblemSummary& p) {
+  out << "problem " << p.problem << ": " << outcome_text(p.outcome);
+  if (p.outcome != korven::ProblemOutcome::NotSolved) out << ", " << p.iterations << " iterations";
+  if (p.outcome == korven::ProblemOutcome::Completed) {
+    // Depths as the report shows them: feet in English units.
+    const bool english = p.unit_system == 1;
+    const double depth_scale = english ? 1.0 / 12.0 : 1.0;
+    const char* length = english ? "in" : "m";
+    const char* depth = english ? "ft" : "m";
+    const char* moment = english ? "lb-in" : "kN-m";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  ", max deflection %.4g %s at %.4g %s, max moment %.4g %s at %.4g %s",
+                  p.max_deflection, length, p.max_deflection_depth * depth_scale, depth,
+                  p.max_moment, moment, p.max_moment_depth * depth_scale, depth);
+    out << line;
+  }
+  out << '\n';
+}
+
 // Creates (or empties) a file the engine will write; the engine never creates one.
 bool create_empty(const fs::path& p) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
@@ -115,13 +137,14 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   const fs::path monitor = dir / (stem + ".mon");
   const fs::path py = dir / (stem + ".pyc");
   const fs::path pressure = dir / (stem + ".epr");
-  for (const fs::path& p : {report, plot, monitor, py, pressure}) {
+  const fs::path outputs[] = {report, plot, monitor, py, pressure};
+  for (const fs::path& p : outputs) {
     if (fs::exists(p, ec) && fs::equivalent(p, in_abs, ec)) {
       std::cerr << "korven: refusing to overwrite the input '" << input.string() << "'\n";
       return kExitUsage;
     }
   }
-  for (const fs::path& p : {report, plot, monitor, py, pressure}) {
+  for (const fs::path& p : outputs) {
     if (!create_empty(p)) {
       std::cerr << "korven: cannot create '" << p.string() << "': " << std::strerror(errno) << '\n';
       return kExitCantCreate;
@@ -138,9 +161,8 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   const fs::path names = work.path / "NAMES.dat";
   {
     std::ofstream f(names, std::ios::binary);
-    f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n";
-    for (const fs::path& p : {in_abs, report, plot, monitor, py, pressure})
-      f << p.string() << "\r\n";
+    f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n" << in_abs.string() << "\r\n";
+    for (const fs::path& p : outputs) f << p.string() << "\r\n";
     if (!f) {
       std::cerr << "korven: cannot write the run-control file in " << work.path.string() << '\n';
       return kExitCantCreate;
@@ -165,24 +187,7 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   }
   bool all_completed = true;
   for (const korven::ProblemSummary& p : result.problems) {
-    std::cout << "problem " << p.problem << ": " << outcome_text(p.outcome);
-    if (p.outcome != korven::ProblemOutcome::NotSolved)
-      std::cout << ", " << p.iterations << " iterations";
-    if (p.outcome == korven::ProblemOutcome::Completed) {
-      // Depths as the report shows them: feet in English units.
-      const bool english = p.unit_system == 1;
-      const double depth_scale = english ? 1.0 / 12.0 : 1.0;
-      const char* length = english ? "in" : "m";
-      const char* depth = english ? "ft" : "m";
-      const char* moment = english ? "lb-in" : "kN-m";
-      char line[256];
-      std::snprintf(line, sizeof line,
-                    ", max deflection %.4g %s at %.4g %s, max moment %.4g %s at %.4g %s",
-                    p.max_deflection, length, p.max_deflection_depth * depth_scale, depth,
-                    p.max_moment, moment, p.max_moment_depth * depth_scale, depth);
-      std::cout << line;
-    }
-    std::cout << '\n';
+    print_summary(std::cout, p);
     if (p.outcome != korven::ProblemOutcome::Completed) all_completed = false;
   }
   std::cout << "report: " << report.string() << '\n';

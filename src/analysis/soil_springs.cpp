@@ -4,7 +4,6 @@
 
 #include "engine/messages.h"
 #include "engine/stops.h"
-#include "report/layout.h"
 
 namespace korven {
 

@@ -6,7 +6,6 @@
 
 #include "analysis/iteration.h"
 #include "analysis/solver.h"
-#include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
@@ -30,6 +29,8 @@ std::string upper(std::string s) {
 
 void report_read_error(RunContext& ctx, const ReadError& e) {
   const std::string where = upper(ctx.driver.reading);
+  // The line number goes in as text: the layout writer has no minimal-width
+  // integer field.
   write(ctx.report,
         KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',A,': EXPECTED ',A,"
                       "', FOUND ',A,/,'     WHILE READING ',A"),
@@ -176,7 +177,7 @@ void run_problems(RunContext& ctx) {
     throw;
   } catch (const std::exception& e) {
     // A fault of the engine itself: say so in the report rather than crash the host.
-    write_error(ctx.report, "     ERROR STOP -- INTERNAL ERROR: " + std::string(e.what()));
+    write(ctx.report, KORVEN_LAYOUT("/,/,'     ERROR STOP -- INTERNAL ERROR: ',A"), e.what());
     ctx.driver.stopped_on_error = true;
     ended_early = true;
   }

@@ -56,7 +56,7 @@ void read_second_control_record(RunContext& ctx) {
 
 void echo_geometry(RunContext& ctx) {
   const ControlParameters& c = ctx.control;
-  const double height = c.english() ? c.wall_height / 12.0 : c.wall_height;
+  const double height = c.feet_or_metres(c.wall_height);
   const std::string& height_label = c.english() ? ctx.labels.foot : ctx.labels.length;
   write(ctx.report,
         KORVEN_LAYOUT("/,6X,'HEIGHT OF WALL                                     = ',F10.3,A3,/,"

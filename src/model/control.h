@@ -40,6 +40,9 @@ struct ControlParameters {
   int py_indicator() const { return py_option == 2 ? 1 : 0; }
   bool english() const { return unit_system == 1; }
   bool si() const { return unit_system == 2; }
+  // A length as the report shows depths and heights: feet for the inches of
+  // the English system, metres as they are in SI.
+  double feet_or_metres(double x) const { return english() ? x / 12.0 : x; }
 };
 
 }  // namespace korven

@@ -42,6 +42,27 @@ void non_finite(char* out, int w, double value) {
   }
 }
 
+// Opens a number field of w columns whose digits, point and exponent take
+// `body` columns: leading blanks, the sign and the lone zero before a point
+// that nothing precedes (optional, written when there is room, unless
+// `zero_required`). Returns where the body goes, or nullptr after filling the
+// field with asterisks.
+char* lead_in(char* out, int w, bool negative, int body, bool point_first, bool zero_required) {
+  int need = (negative ? 1 : 0) + body;
+  const bool zero_before_point = point_first && (zero_required || need < w);
+  if (zero_before_point) ++need;
+  if (need > w) {
+    stars(out, w);
+    return nullptr;
+  }
+  char* p = out;
+  std::memset(p, ' ', static_cast<std::size_t>(w - need));
+  p += w - need;
+  if (negative) *p++ = '-';
+  if (zero_before_point) *p++ = '0';
+  return p;
+}
+
 // Room for every digit a double can have in fixed form with kMaxWidth
 // decimals under the largest scale factor.
 constexpr int kDigitRoom = 400 + 3 * kMaxWidth;
@@ -115,27 +136,9 @@ void fixed(char* out, int w, int d, int k, double value) {
   const char* frac_digits = buf + (point > 0 ? point : 0);
   const int frac_from_buf = total - (point > 0 ? point : 0);
 
-  // A lone zero before the point is optional unless nothing else would show.
-  bool zero_before_point = false;
-  int need = (negative ? 1 : 0) + int_shown + 1 + d;
-  if (int_shown == 0) {
-    if (d == 0) {
-      zero_before_point = true;
-      ++need;
-    } else if (need < w) {
-      zero_before_point = true;
-      ++need;
-    }
-  }
-  if (need > w) {
-    stars(out, w);
-    return;
-  }
-  char* p = out;
-  std::memset(p, ' ', static_cast<std::size_t>(w - need));
-  p += w - need;
-  if (negative) *p++ = '-';
-  if (zero_before_point) *p++ = '0';
+  // With no decimals the zero is all that would show.
+  char* p = lead_in(out, w, negative, int_shown + 1 + d, int_shown == 0, d == 0);
+  if (p == nullptr) return;
   std::memcpy(p, int_digits, static_cast<std::size_t>(int_shown));
   p += int_shown;
   *p++ = '.';
@@ -211,21 +214,9 @@ void exponent(char* out, int w, int d, int e, int k, char letter, double value) 
   const int before_point = k > 0 ? k : 0;
   const int zeros_after_point = k < 0 ? -k : 0;
   const int after_point = zeros_after_point + n - before_point;
-  int need = (negative ? 1 : 0) + before_point + 1 + after_point + exp_len;
-  bool zero_before_point = false;
-  if (before_point == 0 && need < w) {
-    zero_before_point = true;
-    ++need;
-  }
-  if (need > w) {
-    stars(out, w);
-    return;
-  }
-  char* p = out;
-  std::memset(p, ' ', static_cast<std::size_t>(w - need));
-  p += w - need;
-  if (negative) *p++ = '-';
-  if (zero_before_point) *p++ = '0';
+  char* p =
+      lead_in(out, w, negative, before_point + 1 + after_point + exp_len, before_point == 0, false);
+  if (p == nullptr) return;
   std::memcpy(p, digits, static_cast<std::size_t>(before_point));
   p += before_point;
   *p++ = '.';

@@ -13,17 +13,14 @@ namespace {
 constexpr double kPi = 3.1415998935699463;  // the single-precision value of 3.1416
 
 double station_depth(const RunContext& ctx, int station) {
-  const double x = station * ctx.control.h;
-  return ctx.control.english() ? x / 12.0 : x;
+  return ctx.control.feet_or_metres(station * ctx.control.h);
 }
 
 // Force per support from a force per station: the support carries the wall
 // width of its spacing; English spacings are in feet.
 double per_support(const RunContext& ctx, double force, double spacing) {
-  const double w = ctx.control.strip_width;
-  if (ctx.control.english()) return 12.0 * spacing * force / w;
-  if (ctx.control.si()) return spacing * force / w;
-  return force;
+  const double spacing_in_wall_units = ctx.control.english() ? 12.0 * spacing : spacing;
+  return spacing_in_wall_units * force / ctx.control.strip_width;
 }
 
 void write_outcome(RunContext& ctx, const IterationResult& r) {
@@ -84,8 +81,7 @@ void write_restraint_results(RunContext& ctx) {
   }
 }
 
-// Support n (1-based over the whole table) with its forces computed.
-void compute_support_forces(RunContext& ctx, Support& s) {
+void compute_support_forces(const RunContext& ctx, Support& s) {
   s.horizontal_force = s.load - s.stiffness * ctx.wall.y[s.station];
   s.force_per_station = force_along_support(s.horizontal_force, s.angle);
   s.force_per_support = per_support(ctx, s.force_per_station, s.spacing);
@@ -98,8 +94,7 @@ void compute_support_forces(RunContext& ctx, Support& s) {
 
 void write_support_rows(RunContext& ctx, std::size_t first, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    Support& s = ctx.supports.entries[first + i];
-    compute_support_forces(ctx, s);
+    const Support& s = ctx.supports.entries[first + i];
     write(ctx.report, KORVEN_LAYOUT("1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)"),
           static_cast<int>(i + 1), s.station, s.depth, s.horizontal_force, s.force_per_station,
           s.force_per_support);
@@ -116,24 +111,17 @@ void write_wale_rows(RunContext& ctx, std::size_t first, std::size_t count) {
                       "'   -----  -----------    --------------   ',"
                       "'--------------   --------------   --------------   ','--------------'"),
         l.foot, l.foot, l.short_force, l.short_force, l.foot, l.short_force, l.foot);
+  const char* type = ctx.control.wale_support_code == 1 ? "SIMPLY SUP." : "CONTINUOUS ";
   for (std::size_t i = 0; i < count; ++i) {
     const Support& s = ctx.supports.entries[first + i];
-    const int n = static_cast<int>(i + 1);
-    if (ctx.control.wale_support_code == 1) {
-      write(ctx.report, KORVEN_LAYOUT("1X,I5,4X,'SIMPLY SUP.',4X,1P,E12.3,8(2X,1P,E15.4)"), n,
-            s.depth, s.spacing, s.wale_reaction, s.wale_load, s.wale_moment);
-    } else {
-      write(ctx.report, KORVEN_LAYOUT("1X,I5,4X,'CONTINUOUS ',4X,1P,E12.3,8(2X,1P,E15.4)"), n,
-            s.depth, s.spacing, s.wale_reaction, s.wale_load, s.wale_moment);
-    }
+    write(ctx.report, KORVEN_LAYOUT("1X,I5,4X,A11,4X,1P,E12.3,8(2X,1P,E15.4)"),
+          static_cast<int>(i + 1), type, s.depth, s.spacing, s.wale_reaction, s.wale_load,
+          s.wale_moment);
   }
 }
 
-void write_tie_back_results(RunContext& ctx) {
-  const std::size_t count = static_cast<std::size_t>(ctx.supports.tie_backs);
-  if (count == 0) return;
-  const UnitLabels& l = ctx.labels;
-  write(ctx.report,
+void write_tie_back_heading(OutChannel& out, const UnitLabels& l) {
+  write(out,
         KORVEN_LAYOUT("/,/,'     TIE BACK RESULTS',/,'     ----------------',/,/,"
                       "'     N     STA         X       ',"
                       "' HOR.FORCE/STA.     FORCE/STA.     FORCE/TIE BACK',/,"
@@ -141,16 +129,10 @@ void write_tie_back_results(RunContext& ctx) {
                       "'   -----  -----    --------    ',"
                       "' --------------   --------------   --------------'"),
         l.foot, l.short_force, l.short_force, l.short_force);
-  write_support_rows(ctx, 0, count);
-  if (ctx.control.wale_flag > 0) write_wale_rows(ctx, 0, count);
 }
 
-void write_strut_results(RunContext& ctx) {
-  const std::size_t first = static_cast<std::size_t>(ctx.supports.tie_backs);
-  const std::size_t count = static_cast<std::size_t>(ctx.supports.struts);
-  if (count == 0) return;
-  const UnitLabels& l = ctx.labels;
-  write(ctx.report,
+void write_strut_heading(OutChannel& out, const UnitLabels& l) {
+  write(out,
         KORVEN_LAYOUT("/,/,'     STRUT/RAKER RESULTS',/,'     ------------------',/,/,"
                       "'     N     STA         X       ',"
                       "' HOR.FORCE/STA.     FORCE/STA.      FORCE/STRUT',/,"
@@ -158,6 +140,21 @@ void write_strut_results(RunContext& ctx) {
                       "'   -----  -----    --------    ',"
                       "' --------------   --------------   --------------'"),
         l.foot, l.short_force, l.short_force, l.short_force);
+}
+
+// The tie backs (entries 0..) or the struts (after the tie backs), each with
+// their wales when wales are asked for.
+void write_support_results(RunContext& ctx, SupportKind kind) {
+  const bool tie_backs = kind == SupportKind::kTieBack;
+  const std::size_t first = tie_backs ? 0 : static_cast<std::size_t>(ctx.supports.tie_backs);
+  const auto count =
+      static_cast<std::size_t>(tie_backs ? ctx.supports.tie_backs : ctx.supports.struts);
+  if (count == 0) return;
+  if (tie_backs) {
+    write_tie_back_heading(ctx.report, ctx.labels);
+  } else {
+    write_strut_heading(ctx.report, ctx.labels);
+  }
   write_support_rows(ctx, first, count);
   if (ctx.control.wale_flag > 0) write_wale_rows(ctx, first, count);
 }
@@ -193,10 +190,11 @@ void write_results(RunContext& ctx, const IterationResult& result) {
         result.iterations);
   write_outcome(ctx, result);
   if (result.outcome != IterationOutcome::kClosed) return;
+  for (Support& s : ctx.supports.entries) compute_support_forces(ctx, s);
   write_station_table(ctx);
   write_restraint_results(ctx);
-  write_tie_back_results(ctx);
-  write_strut_results(ctx);
+  write_support_results(ctx, SupportKind::kTieBack);
+  write_support_results(ctx, SupportKind::kStrut);
   write_node_reactions(ctx);
 }
 

@@ -2,34 +2,35 @@
 
 namespace korven {
 
+UnitLabels labels_for(int unit_system) {
+  // English (code 1), then SI (code 2); the fixed labels keep their defaults.
+  static const UnitLabels kLabels[] = {
+      {.length = " IN",
+       .force = " LBS",
+       .short_length = "IN",
+       .short_force = "LBS",
+       .foot = " FT     ",
+       .short_foot = "FT      ",
+       .dimension = "IN",
+       .dimension_force = "LBS"},
+      {.length = "  M",
+       .force = "  KN",
+       .short_length = " M",
+       .short_force = " KN",
+       .foot = "  M     ",
+       .short_foot = " M      ",
+       .dimension = "MM",
+       .dimension_force = " KN"},
+  };
+  return kLabels[unit_system == 2 ? 1 : 0];
+}
+
 UnitLabels english_labels() {
-  UnitLabels l;
-  l.length = " IN";
-  l.force = " LBS";
-  l.short_length = "IN";
-  l.short_force = "LBS";
-  l.foot = " FT     ";
-  l.short_foot = "FT      ";
-  l.dimension = "IN";
-  l.dimension_force = "LBS";
-  return l;
+  return labels_for(1);
 }
 
 UnitLabels si_labels() {
-  UnitLabels l;
-  l.length = "  M";
-  l.force = "  KN";
-  l.short_length = " M";
-  l.short_force = " KN";
-  l.foot = "  M     ";
-  l.short_foot = " M      ";
-  l.dimension = "MM";
-  l.dimension_force = " KN";
-  return l;
-}
-
-UnitLabels labels_for(int unit_system) {
-  return unit_system == 2 ? si_labels() : english_labels();
+  return labels_for(2);
 }
 
 }  // namespace korven

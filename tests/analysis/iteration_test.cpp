@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 #include "analysis/solver.h"
@@ -48,6 +50,17 @@ struct Wall {
       c.npts = 2;
       c.y = {-1.0, 1.0};
       c.p = {k * ctx.control.h, -k * ctx.control.h};
+      ctx.curves.curves.push_back(c);
+    }
+  }
+  // The same lone curve at every station from `first` to N.
+  void lone_curves(int first, std::initializer_list<double> y, std::initializer_list<double> p) {
+    for (int s = first; s <= ctx.control.n; ++s) {
+      PyCurve c;
+      c.from = c.to = s;
+      c.npts = static_cast<int>(y.size());
+      std::copy(y.begin(), y.end(), c.y.begin());
+      std::copy(p.begin(), p.end(), c.p.begin());
       ctx.curves.curves.push_back(c);
     }
   }
@@ -118,15 +131,8 @@ TEST(Iteration, FreeWallIsInEquilibrium) {
 // Springs that yield: the converged deflections lie on the curves themselves.
 TEST(Iteration, NonlinearSolutionSatisfiesEveryCurve) {
   Wall w(40, 6.0, 5.0e9, 100, 1e-7);
-  for (int s = 10; s <= 40; ++s) {
-    PyCurve c;
-    c.from = c.to = s;
-    c.contd = 0;
-    c.npts = 5;
-    c.y = {-10.0, -0.05, 0.0, 0.05, 10.0};
-    c.p = {700.0, 600.0, 0.0, -600.0, -700.0};  // stiff up to 0.05 in, then nearly flat
-    w.ctx.curves.curves.push_back(c);
-  }
+  // Stiff up to 0.05 in, then nearly flat.
+  w.lone_curves(10, {-10.0, -0.05, 0.0, 0.05, 10.0}, {700.0, 600.0, 0.0, -600.0, -700.0});
   w.ctx.wall.base_q[0] = 4000.0;
   const IterationResult r = run_iteration(w.ctx);
   ASSERT_EQ(r.outcome, IterationOutcome::kClosed) << w.ctx.monitor.text();
@@ -148,15 +154,7 @@ TEST(Iteration, NonlinearSolutionSatisfiesEveryCurve) {
 // flip between two states; from iteration 41 the iteration damps them.
 TEST(Iteration, AlternatingIterationIsRelaxed) {
   Wall w(40, 6.0, 2.0e8, 60, 1e-7);
-  for (int s = 10; s <= 40; ++s) {
-    PyCurve c;
-    c.from = c.to = s;
-    c.contd = 0;
-    c.npts = 4;
-    c.y = {-10.0, 0.0, 0.05, 10.0};
-    c.p = {600.0, 0.0, -600.0, -700.0};
-    w.ctx.curves.curves.push_back(c);
-  }
+  w.lone_curves(10, {-10.0, 0.0, 0.05, 10.0}, {600.0, 0.0, -600.0, -700.0});
   w.ctx.wall.base_q[0] = 3000.0;
   const IterationResult r = run_iteration(w.ctx);
   const auto lines = w.monitor_lines();

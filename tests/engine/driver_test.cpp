@@ -44,6 +44,7 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
   std::vector<std::string> expected = {
       eq,
       "",
+      // A12 of the fixture's version "1.0".
       sp(20) + "  KORVEN for Windows, Version 1.0         ",
       "",
       sp(20) + "   A Program for the Analysis of ",
@@ -61,6 +62,8 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       sp(26) + "Time and Date of Analysis",
       dash,
       "",
+      // A,1X,I2.2,', ',I4,5X,'Time:  ',I2.2,':',I2.2,':',I2.2 of the fixture's
+      // clock, 2024-03-05 09:07:03.
       sp(15) + "Date:  March 05, 2024     Time:  09:07:03",
       "",
       "",
@@ -71,6 +74,7 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       "      *        PROGRAM CONTROL PARAMETERS              *",
       stars,
       "",
+      // Each count as I2 of the first control record's zeros.
       "      NO OF POINTS FOR SPECIFIED DEFLECTIONS AND SLOPES  =  0",
       "      NO OF WALL SECTIONS                                =  0",
       "      NO OF CROSS SECTIONS                               =  0",
@@ -82,9 +86,11 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       "      NO OF STRUTS/RAKERS                                =  0",
       "",
       "",
+      // F10.3,A3: 120 in of wall height shown as 10 ft; I10: N = 10; F10.3,A3: h = 12 in.
       "      HEIGHT OF WALL                                     =     10.000 FT",
       "      NUMBER OF INCREMENTS                               =         10",
       "      INCREMENT LENGTH                                   =     12.000 IN",
+      // F10.3: 5 in; 1P,E10.3: 0.001 in; I10: KMAXIT = 50.
       "      MAXIMUM ALLOWABLE DEFLECTION                       =      5.000 IN",
       "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-03 IN",
       "      MAXIMUM NUMBER OF ITERATIONS                       =         50",
@@ -99,17 +105,20 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       "",
       "     RESULTS",
       "     -------",
-      "     NUMBER OF ITERATIONS :   3",
+      "     NUMBER OF ITERATIONS :   3",  // I3
       "",
       "     ***** ANALYSIS COMPLETED *****",
       "",
       "   STA I      X         DEFL.       SLOPE      MOMENT      SHEAR    SOIL_REACT "
       "NET_FORCE/STA    EI",
+      // 12X,A3,9X,A3,10X,'RAD',6X,A3,A1,A2,7X,A4,3X,4X,A3,'/',A2,7X,A4,6X,A3,A1,A2,A2,A1
+      // with the English labels.
       sp(12) + " FT" + sp(9) + " IN" + sp(10) + "RAD" + sp(6) + "LBS-IN" + sp(7) + " LBS" + sp(7) +
           "LBS/IN" + sp(7) + " LBS" + sp(6) + "LBS-IN**2",
       "   ------    ----        ----       -----      ------      ------    ---------   "
       "---------   ---------",
   };
+  // 2X,I4,2X,1P,E10.3,1P,7E12.3: station i at i ft (12 in increments), everything else zero.
   for (int i = 0; i <= 10; ++i) {
     const std::string x =
         i == 10 ? " 1.000E+01" : (i == 0 ? " 0.000E+00" : " " + std::to_string(i) + ".000E+00");
@@ -122,6 +131,8 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
     expected.push_back(l);
   }
   EXPECT_EQ(host.report_lines(), expected);
+  // 3X,I4,6X,I4,6X,1P,5E12.3: iteration, no station changed, largest change and the
+  // deflections of nodes 0 to 3, all zero.
   const std::string zeros = "   0.000E+00   0.000E+00   0.000E+00   0.000E+00   0.000E+00";
   EXPECT_EQ(host.monitor_lines(),
             (std::vector<std::string>{
@@ -187,6 +198,7 @@ TEST(Driver, SiGeometryEchoAndZeroIterations) {
   host.prepare("SI wall\n2 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n8 0.5 0.1 0.0001 0 1 4.0 0 0 0 0\n0\n");
   host.run();
   const auto lines = host.report_lines();
+  // F10.3,A3 with the SI length label "  M": SI heights are not converted.
   EXPECT_GE(
       find_line(lines, "      HEIGHT OF WALL                                     =      4.000  M"),
       0);
@@ -218,6 +230,7 @@ TEST(Driver, ReadErrorsNameTheLineAndTheRecordGroup) {
   EXPECT_TRUE(r.input_error);
   const auto lines = host.report_lines();
   ASSERT_GE(lines.size(), 5u);
+  // KMAXIT, the eighth value of line 3, is written "2.0".
   EXPECT_EQ(lines[lines.size() - 5],
             "     ERROR STOP -- INPUT DATA FILE LINE 3: EXPECTED AN INTEGER, FOUND 2.0");
   EXPECT_EQ(lines[lines.size() - 4], "     WHILE READING THE SECOND CONTROL RECORD");

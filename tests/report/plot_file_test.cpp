@@ -25,7 +25,9 @@ TEST(PlotFile, MinimalSingleProblem) {
   HostDir host("plot_minimal");
   host.prepare(problem("1 0 0 0 0 0 0 0 1 0 0 0 0 0 0", 0));
   host.run();
-  // Earth pressure option 0; p-y option 0 without curves; the result block.
+  // Free format: earth pressure option 0; the p-y block's unit system 1 and no
+  // curves (p-y option 0); the result block's stage count 1, N + 1 = 5 rows and
+  // unit system 1.
   std::vector<std::string> expected = {" 0", " 1 0", " 1 5 1"};
   // 7(1X,1P,E13.4): x in inches, then six zeros of a wall at rest.
   const std::string zero = "    0.0000E+00";
