@@ -49,15 +49,8 @@ SoilLayers ten_layers() {
 }
 
 std::vector<Surcharge> surcharges() {
-  Surcharge strip;
-  strip.type = kStripLoad;
-  strip.mag = 20.0;
-  strip.hdist = 3.0;
-  strip.width = 2.0;
-  strip.factor = 1.0;
-  Surcharge line = strip;
-  line.type = kLineLoad;
-  line.hdist = 5.0;
+  const Surcharge strip{.type = kStripLoad, .mag = 20.0, .hdist = 3.0, .width = 2.0, .factor = 1.0};
+  const Surcharge line{.type = kLineLoad, .mag = 20.0, .hdist = 5.0, .width = 2.0, .factor = 1.0};
   return {strip, line};
 }
 

@@ -13,6 +13,12 @@ inline constexpr double kFootSi = static_cast<double>(0.3048F);
 inline constexpr double kFootEnglish = 12.0;
 inline constexpr double kPi = static_cast<double>(3.1416F);
 
+// Earth pressure options that change how the pressure is built.
+inline constexpr int kFhwaEnvelope = 3;
+inline constexpr int kSoilMovementSprings = 4;
+inline constexpr int kUniformClayEnvelope = 5;
+inline constexpr int kTerzaghiPeckEnvelope = 6;
+
 // Pressures below this count as no pressure.
 inline constexpr double kNoPressure = static_cast<double>(1.0E-5F);
 // Smallest surcharge magnitude that adds a force to a layer.

@@ -39,6 +39,15 @@ pressure::SpringSetting spring_setting(const RunContext& ctx) {
   return s;
 }
 
+// `what` is WRITTEN or READ.
+[[noreturn]] void stop_with_handoff_error(RunContext& ctx, const char* what) {
+  write(ctx.report,
+        KORVEN_LAYOUT("/,/,'     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE ',A,"
+                      "': ',A"),
+        what, ctx.files.pressure_handoff_path);
+  throw AnalysisStop();
+}
+
 }  // namespace
 
 namespace pressure {
@@ -130,11 +139,7 @@ void generate_earth_pressure(RunContext& ctx) {
   ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
 
   if (!write_pressure_handoff(ctx.files.pressure_handoff_path, ep.work)) {
-    write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE ',"
-                        "'WRITTEN: ',A"),
-          ctx.files.pressure_handoff_path);
-    throw AnalysisStop();
+    stop_with_handoff_error(ctx, "WRITTEN");
   }
 }
 
@@ -143,11 +148,7 @@ void apply_earth_pressure(RunContext& ctx) {
   try {
     contents = read_pressure_handoff(ctx.files.pressure_handoff_path);
   } catch (const ReadError&) {
-    write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- THE EARTH-PRESSURE HAND-OFF FILE CANNOT BE ',"
-                        "'READ: ',A"),
-          ctx.files.pressure_handoff_path);
-    throw AnalysisStop();
+    stop_with_handoff_error(ctx, "READ");
   }
   PressureTable& table = ctx.earth_pressure.table;
   table.announced = contents.announced;
@@ -160,6 +161,7 @@ void apply_earth_pressure(RunContext& ctx) {
   const std::vector<std::size_t> sampled = sampled_rows(rows.size(), ctx.control.si());
   write_pressure_table(ctx, rows, sampled);
   to_station_forces(rows, ctx.control.h);
+  floor_shown_soil_pressure(rows, sampled);
   write_plot_block(ctx, rows, sampled);
   int first_loaded = 1;
   if (ctx.control.earth_pressure_option == kSoilMovementSprings) {

@@ -2,7 +2,6 @@
 #include "pressure/earth_pressure.h"
 #include "pressure/specified_pressure.h"
 #include "report/free_format.h"
-#include "report/layout.h"
 #include "soil/soil_layers.h"
 
 namespace korven {

@@ -5,13 +5,9 @@
 
 #include "model/pressure.h"
 #include "model/supports.h"
+#include "pressure/constants.h"
 
 namespace korven::pressure {
-
-inline constexpr int kFhwaEnvelope = 3;
-inline constexpr int kSoilMovementSprings = 4;
-inline constexpr int kUniformClayEnvelope = 5;
-inline constexpr int kTerzaghiPeckEnvelope = 6;
 
 bool is_envelope_option(int option);
 

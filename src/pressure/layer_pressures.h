@@ -31,7 +31,7 @@ bool water_above_excavation(const SublayerTable& table);
 // Net active force of the sublayers above the excavation level.
 double net_active_force(const std::vector<LayerResultant>& resultants);
 
-// One sublayer, without the surcharge force.
+// One sublayer; `surcharge_force` (the surface loads on it) adds to PA1.
 LayerResultant sublayer_resultant(const SublayerTable& table, int j, const WaterTable& water,
                                   double surcharge_force);
 

@@ -285,13 +285,12 @@ void write_soil_above_tip_warning(RunContext& ctx) {
                                   "'NO EARTH PRESSURE BELOW THE LAST LAYER'"));
 }
 
-void write_plot_block(RunContext& ctx, std::vector<PressureRow>& rows,
+void write_plot_block(RunContext& ctx, const std::vector<PressureRow>& rows,
                       const std::vector<std::size_t>& sampled) {
   const double h = ctx.control.h;
   write_free(ctx.plot, static_cast<long long>(sampled.size()), 1);
   for (std::size_t r : sampled) {
-    PressureRow& row = rows[r];
-    if (row.col(3) == 0.0) row.col(3) = kSmallCoefficient;
+    const PressureRow& row = rows[r];
     write(ctx.plot, KORVEN_LAYOUT("10(2X,E12.5)"), row.depth(), row.col(2) / h, row.col(12),
           row.col(7), row.col(9), row.col(11), row.col(10), row.col(8), row.col(13));
   }

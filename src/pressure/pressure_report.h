@@ -31,7 +31,7 @@ void write_pressure_table(RunContext& ctx, const std::vector<PressureRow>& rows,
                           const std::vector<std::size_t>& sampled);
 void write_soil_above_tip_warning(RunContext& ctx);
 // The earth pressure block of the plot data file. Column 2 holds forces per station.
-void write_plot_block(RunContext& ctx, std::vector<PressureRow>& rows,
+void write_plot_block(RunContext& ctx, const std::vector<PressureRow>& rows,
                       const std::vector<std::size_t>& sampled);
 
 }  // namespace pressure

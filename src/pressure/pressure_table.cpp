@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pressure/constants.h"
+
 namespace korven::pressure {
 
 double scale_by_width(std::vector<PressureRow>& rows, double excavation_x, double we, double wp) {
@@ -24,6 +26,13 @@ std::vector<std::size_t> sampled_rows(std::size_t count, bool si) {
   for (std::size_t r = 0; r < count; r += stride) rows.push_back(r);
   if (count > 0 && rows.back() != count - 1) rows.push_back(count - 1);
   return rows;
+}
+
+void floor_shown_soil_pressure(std::vector<PressureRow>& rows,
+                               const std::vector<std::size_t>& shown) {
+  for (std::size_t r : shown) {
+    if (rows[r].col(3) == 0.0) rows[r].col(3) = kSmallCoefficient;
+  }
 }
 
 void to_station_forces(std::vector<PressureRow>& rows, double h) {

@@ -20,6 +20,11 @@ double scale_by_width(std::vector<PressureRow>& rows, double excavation_x, doubl
 // to 50, otherwise every sixth (English) or fourth (SI) and the last.
 std::vector<std::size_t> sampled_rows(std::size_t count, bool si);
 
+// The rows shown keep a tiny soil pressure (column 3) in place of none; the
+// retained-soil springs read it.
+void floor_shown_soil_pressure(std::vector<PressureRow>& rows,
+                               const std::vector<std::size_t>& shown);
+
 // Column 2 times the increment length: a force per station.
 void to_station_forces(std::vector<PressureRow>& rows, double h);
 

@@ -77,6 +77,7 @@ void apply_specified_pressures(RunContext& ctx) {
   for (PressureRow& row : rows) row.col(12) = row.col(2) / h;
   std::vector<std::size_t> every_row(rows.size());
   std::iota(every_row.begin(), every_row.end(), std::size_t{0});
+  floor_shown_soil_pressure(rows, every_row);
   write_plot_block(ctx, rows, every_row);
   add_station_loads(rows, h, ctx.wall.base_q);
   ctx.active_pressure = active_pressure_of(rows);

@@ -177,7 +177,6 @@ void compute_coefficients(SublayerTable& table, double beta, double h, int optio
     s.ka_computed = s.ka;
 
     const bool optional_given = s.optk > kSmallCoefficient;
-    constexpr int kUniformClayEnvelope = 5;
     if (option == kUniformClayEnvelope) {
       s.ka = s.optk;
       if (optional_given) s.ska = 0.0;

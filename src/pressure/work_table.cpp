@@ -9,8 +9,6 @@ namespace korven::pressure {
 
 namespace {
 
-constexpr int kFhwaEnvelope = 3;
-constexpr int kUniformClayEnvelope = 5;
 constexpr double kNoCohesionPart = static_cast<double>(1.0E-4F);
 constexpr double kNoOverburden = 1.0E-6;
 

@@ -10,17 +10,15 @@
 namespace korven::pressure {
 namespace {
 
+using testing::banner;
 using testing::find_line;
+using testing::joined;
+using testing::kStars;
 using testing::PressureRun;
 using testing::soil_layer;
 using testing::soil_of;
+using testing::sp;
 using testing::split_lines;
-
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-const std::string kStars = sp(6) + std::string(50, '*');
 
 // The expected lines must appear in a row, starting at the line `first`.
 void expect_block(const std::vector<std::string>& lines, const std::vector<std::string>& block,
@@ -51,49 +49,37 @@ class EnglishReport : public ::testing::Test {
 };
 
 TEST_F(EnglishReport, WallSurchargeAndSoilEcho) {
-  const std::vector<std::string> expected = {
-      "",
-      "",
-      "",
-      kStars,
-      "      *                WALL INFORMATION                *",
-      kStars,
-      "",
-      "",
-      "      FREE HEIGHT OF WALL                    =  1.000E+01 FT",
-      "      WIDTH FOR EARTH PRESSURE, WA           =  1.200E+01 IN",
-      "      WIDTH FOR SOIL RESISTANCE, WP          =  1.200E+01 IN",
-      "      DEPTH TO THE WATER TABLE AT BACKFILL   =  5.000E+00 FT",
-      "      DEPTH TO THE WATER TABLE AT EXCAVATION =  8.333E+01 FT",
-      "      UNIT WEIGHT OF WATER                   =  3.600E-02 LBS/IN**3",
-      "      SLOPE OF THE BACKFILL (deg.)           =  0.000E+00",
-      "      SLOPE OF THE EXCAVATION GROUND (deg.)  =  0.000E+00",
-      "      MODIFICATION FOR ACTIVE EARTH PRESSURE =  1.000E+00",
-      "",
-      "      * ADJUST SECTION PROPERTIES BASED ON WA=WP",
-      "",
-      "",
-      kStars,
-      "      *              SURCHARGE INFORMATION             *",
-      kStars,
-      "",
-      "",
-      "      UNIFORM SURFACE PRESSURE     = 1.000E+00 LBS/IN**2",
-      "",
-      "",
-      kStars,
-      "      *                SOIL INFORMATION                *",
-      kStars,
-      "",
-      "",
-      sp(16) + "TOTAL   COHESION/       TOTAL UNIT",
-      sp(7) + "LAYER  THICKNESS STRENGTH    PHI   WEIGHT   DRAINED  ZTOP",
-      sp(7) + "NO." + sp(6) + "FT" + sp(8) + "PSI" + sp(7) + "DEG" + sp(5) + "PCI" + sp(5) +
-          "T OR F" + sp(3) + "FT",
-      "         1      5.0       0.0      30.0    0.070     T      0.00",
-      "         2      5.0       0.0      30.0    0.070     T      5.00",
-      "         3     20.0       0.0      30.0    0.070     T     10.00",
-  };
+  const std::vector<std::string> expected = joined({
+      {""},
+      banner("      *                WALL INFORMATION                *"),
+      {
+          "",
+          "      FREE HEIGHT OF WALL                    =  1.000E+01 FT",
+          "      WIDTH FOR EARTH PRESSURE, WA           =  1.200E+01 IN",
+          "      WIDTH FOR SOIL RESISTANCE, WP          =  1.200E+01 IN",
+          "      DEPTH TO THE WATER TABLE AT BACKFILL   =  5.000E+00 FT",
+          "      DEPTH TO THE WATER TABLE AT EXCAVATION =  8.333E+01 FT",
+          "      UNIT WEIGHT OF WATER                   =  3.600E-02 LBS/IN**3",
+          "      SLOPE OF THE BACKFILL (deg.)           =  0.000E+00",
+          "      SLOPE OF THE EXCAVATION GROUND (deg.)  =  0.000E+00",
+          "      MODIFICATION FOR ACTIVE EARTH PRESSURE =  1.000E+00",
+          "",
+          "      * ADJUST SECTION PROPERTIES BASED ON WA=WP",
+      },
+      banner("      *              SURCHARGE INFORMATION             *"),
+      {"", "      UNIFORM SURFACE PRESSURE     = 1.000E+00 LBS/IN**2"},
+      banner("      *                SOIL INFORMATION                *"),
+      {
+          "",
+          sp(16) + "TOTAL   COHESION/       TOTAL UNIT",
+          sp(7) + "LAYER  THICKNESS STRENGTH    PHI   WEIGHT   DRAINED  ZTOP",
+          sp(7) + "NO." + sp(6) + "FT" + sp(8) + "PSI" + sp(7) + "DEG" + sp(5) + "PCI" + sp(5) +
+              "T OR F" + sp(3) + "FT",
+          "         1      5.0       0.0      30.0    0.070     T      0.00",
+          "         2      5.0       0.0      30.0    0.070     T      5.00",
+          "         3     20.0       0.0      30.0    0.070     T     10.00",
+      },
+  });
   ASSERT_GE(lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
 }
@@ -216,13 +202,7 @@ TEST(FreeHeight, ZeroGivesNoSurchargePressureAndOneWarning) {
   PressureRun run("zero_h", 1, 20, 12.0);
   run.ctx.soil = soil_of({soil_layer(kSand, 0.0, 300.0, 0.07, 0.0, 30.0)});
   run.wall(0.0, 12.0, 12.0, 1000.0, 1000.0);
-  Surcharge strip;
-  strip.type = kStripLoad;
-  strip.mag = 500.0;
-  strip.hdist = 24.0;
-  strip.width = 12.0;
-  strip.factor = 1.0;
-  run.ctx.surcharges.list = {strip};
+  run.ctx.surcharges.list = {testing::surcharge(kStripLoad, 500.0, 24.0, 12.0)};
   generate_earth_pressure(run.ctx);
   const auto lines = run.report_lines();
   const int warning = find_line(
@@ -244,44 +224,41 @@ TEST(SurchargeEcho, EachKindInSiUnits) {
   read_surcharges(ctx);
   write_surcharge_information(ctx);
   const std::vector<std::string> lines = split_lines(ctx.report.text());
-  const std::vector<std::string> expected = {
-      "",
-      "",
-      kStars,
-      "      *              SURCHARGE INFORMATION             *",
-      kStars,
-      "",
-      "",
-      "      UNIFORM SURFACE PRESSURE     = 1.250E+01  KN/ M**2",
-      "",
-      "      SURCHARGE LOADING NO.        =          1",
-      "      POINT LOAD                   =  0.100E+02  KN",
-      "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
-      "      THE WALL AND SURCHARGE         ",
-      "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
-      "      THE WALL AND SURCHARGE         ",
-      "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
-      "",
-      "",
-      "      SURCHARGE LOADING NO.        =          2",
-      "      LINE LOAD                    =  0.200E+02  KN/ M",
-      "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
-      "      THE WALL AND SURCHARGE         ",
-      "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
-      "      THE WALL AND SURCHARGE         ",
-      "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
-      "",
-      "",
-      "      SURCHARGE LOADING NO.        =          3",
-      "      STRIP LOAD                   =  0.500E+02  KN/ M**2",
-      "      WIDTH OF THE STRIP LOAD      =  0.200E+01  M",
-      "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
-      "      WALL AND MIDDLE OF STRIP WIDTH          ",
-      "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
-      "      THE WALL AND SURCHARGE         ",
-      "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
-      "",
-  };
+  const std::vector<std::string> expected = joined({
+      banner("      *              SURCHARGE INFORMATION             *"),
+      {
+          "",
+          "      UNIFORM SURFACE PRESSURE     = 1.250E+01  KN/ M**2",
+          "",
+          "      SURCHARGE LOADING NO.        =          1",
+          "      POINT LOAD                   =  0.100E+02  KN",
+          "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
+          "      THE WALL AND SURCHARGE         ",
+          "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
+          "      THE WALL AND SURCHARGE         ",
+          "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
+          "",
+          "",
+          "      SURCHARGE LOADING NO.        =          2",
+          "      LINE LOAD                    =  0.200E+02  KN/ M",
+          "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
+          "      THE WALL AND SURCHARGE         ",
+          "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
+          "      THE WALL AND SURCHARGE         ",
+          "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
+          "",
+          "",
+          "      SURCHARGE LOADING NO.        =          3",
+          "      STRIP LOAD                   =  0.500E+02  KN/ M**2",
+          "      WIDTH OF THE STRIP LOAD      =  0.200E+01  M",
+          "      HORIZONTAL DISTANCE BETWEEN  =  0.300E+01  M",
+          "      WALL AND MIDDLE OF STRIP WIDTH          ",
+          "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M",
+          "      THE WALL AND SURCHARGE         ",
+          "      FACTOR FOR SURCHARGE LOAD    =  0.150E+01",
+          "",
+      },
+  });
   EXPECT_EQ(lines, expected);
 }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
-#include <string>
 
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
@@ -16,6 +14,7 @@ namespace korven::pressure {
 namespace {
 
 using testing::PressureRun;
+using testing::row_at_depth;
 using testing::soil_layer;
 using testing::soil_of;
 
@@ -29,19 +28,11 @@ double rankine_ka(double phi) {
   return t * t;
 }
 
-const PressureRow& row_at(const WorkTable& work, double z) {
-  for (const PressureRow& row : work.rows) {
-    if (std::abs(row.depth() - z) < 1e-9) return row;
-  }
-  throw std::runtime_error("no work table row at depth " + std::to_string(z));
-}
-
 // An English wall 240 in long in increments of 10 in, cut to H = 120 in.
-PressureRun& english_wall(PressureRun& run, int option, SoilLayers soil, double wa = 12.0) {
+void english_wall(PressureRun& run, int option, SoilLayers soil, double wa = 12.0) {
   run.ctx.control.earth_pressure_option = option;
   run.ctx.soil = std::move(soil);
   run.wall(120.0, wa, wa, 1000.0, 1000.0);
-  return run;
 }
 
 void supports(PressureRun& run, int records, double first, double last) {
@@ -59,12 +50,17 @@ double sand_thrust() {
   return rankine_ka(30.0) * 0.07 * 120.0 * 120.0 / 2.0;
 }
 
+// The FHWA envelope on dry sand with `records` supports from `first` to `last`.
+const WorkTable& fhwa_on_dry_sand(PressureRun& run, int records, double first, double last) {
+  english_wall(run, kFhwaEnvelope, dry_sand());
+  supports(run, records, first, last);
+  generate_earth_pressure(run.ctx);
+  return run.ctx.earth_pressure.work;
+}
+
 TEST(Fhwa, OneSupportAtAQuarterOfTheFreeHeight) {
   PressureRun run("fhwa1", 1, 24, 10.0);
-  english_wall(run, 3, dry_sand());
-  supports(run, 1, 30.0, 30.0);
-  generate_earth_pressure(run.ctx);
-  const WorkTable& work = run.ctx.earth_pressure.work;
+  const WorkTable& work = fhwa_on_dry_sand(run, 1, 30.0, 30.0);
   EXPECT_NEAR(work.tln, sand_thrust(), 1e-9);
   const double pn = k39 * sand_thrust() / 240.0;  // 1.95 TLN/H
   // Rises to H/6 = 20, constant to H/6 + H/3 = 60, back to 0 at H.
@@ -73,7 +69,7 @@ TEST(Fhwa, OneSupportAtAQuarterOfTheFreeHeight) {
   } cases[] = {{1.0, 0.05}, {10.0, 0.5}, {20.0, 1.0},         {45.0, 1.0},
                {60.0, 1.0}, {90.0, 0.5}, {119.0, 1.0 / 60.0}, {120.0, 0.0}};
   for (const auto& c : cases) {
-    const PressureRow& row = row_at(work, c.z);
+    const PressureRow& row = row_at_depth(work, c.z);
     EXPECT_NEAR(row.col(11), c.fraction * pn, 1e-12) << c.z;
     EXPECT_NEAR(row.col(12), c.fraction * pn, 1e-12) << c.z << ": no surcharge or water";
     // Columns 7 to 9 hold what the net pressure is built on: all soil here.
@@ -82,24 +78,21 @@ TEST(Fhwa, OneSupportAtAQuarterOfTheFreeHeight) {
     EXPECT_EQ(row.col(9), 0.0);
   }
   // Below H the rows load as computed.
-  EXPECT_NEAR(row_at(work, 150.0).col(12), rankine_ka(30.0) * 0.07 * 120.0, 1e-12);
-  EXPECT_EQ(row_at(work, 150.0).col(11), 0.0);
+  EXPECT_NEAR(row_at_depth(work, 150.0).col(12), rankine_ka(30.0) * 0.07 * 120.0, 1e-12);
+  EXPECT_EQ(row_at_depth(work, 150.0).col(11), 0.0);
 }
 
 TEST(Fhwa, TwoSupportsSpreadThePlateauBetweenThem) {
   PressureRun run("fhwa2", 1, 24, 10.0);
-  english_wall(run, 3, dry_sand());
-  supports(run, 2, 30.0, 90.0);
-  generate_earth_pressure(run.ctx);
-  const WorkTable& work = run.ctx.earth_pressure.work;
+  const WorkTable& work = fhwa_on_dry_sand(run, 2, 30.0, 90.0);
   // Plateau from 2*30/3 = 20 to 120 - 2*30/3 = 100, over 120 - 30/3 - 30/3 = 100.
   const double pn = k13 * sand_thrust() / 100.0;
-  EXPECT_NEAR(row_at(work, 10.0).col(11), pn / 2.0, 1e-12);
-  EXPECT_NEAR(row_at(work, 20.0).col(11), pn, 1e-12);
-  EXPECT_NEAR(row_at(work, 100.0).col(11), pn, 1e-12);
-  EXPECT_NEAR(row_at(work, 110.0).col(11), pn / 2.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 10.0).col(11), pn / 2.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 20.0).col(11), pn, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 100.0).col(11), pn, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 110.0).col(11), pn / 2.0, 1e-12);
   // Column 2 carries the same envelope of the total pressure.
-  EXPECT_NEAR(row_at(work, 50.0).col(2), k13 * work.tla / 100.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 50.0).col(2), k13 * work.tla / 100.0, 1e-12);
 }
 
 TEST(Fhwa, WithoutSupportsOnlyWaterAndSurchargeRemainAboveTheCut) {
@@ -110,24 +103,22 @@ TEST(Fhwa, WithoutSupportsOnlyWaterAndSurchargeRemainAboveTheCut) {
   supports(run, 0, 0.0, 0.0);
   generate_earth_pressure(run.ctx);
   const WorkTable& work = run.ctx.earth_pressure.work;
-  EXPECT_EQ(row_at(work, 30.0).col(12), 0.0);
-  EXPECT_NEAR(row_at(work, 90.0).col(12), kGwEnglish * 30.0, 1e-12);
-  EXPECT_NEAR(row_at(work, 90.0).col(8), kGwEnglish * 30.0, 1e-12);
-  EXPECT_EQ(row_at(work, 90.0).col(2), 0.0);
-  EXPECT_EQ(row_at(work, 90.0).col(11), 0.0);
+  EXPECT_EQ(row_at_depth(work, 30.0).col(12), 0.0);
+  EXPECT_NEAR(row_at_depth(work, 90.0).col(12), kGwEnglish * 30.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 90.0).col(8), kGwEnglish * 30.0, 1e-12);
+  EXPECT_EQ(row_at_depth(work, 90.0).col(2), 0.0);
+  EXPECT_EQ(row_at_depth(work, 90.0).col(11), 0.0);
 }
 
 TEST(Fhwa, SurfacePressurePartSplitOffTheNetPressure) {
   PressureRun run("fhwaqu", 1, 24, 10.0);
-  english_wall(run, 3, dry_sand());
   run.ctx.surcharges.record.qu = 1.0;
-  supports(run, 1, 30.0, 30.0);
-  generate_earth_pressure(run.ctx);
+  const WorkTable& work = fhwa_on_dry_sand(run, 1, 30.0, 30.0);
   const double ka = rankine_ka(30.0);
-  const PressureRow& above = row_at(run.ctx.earth_pressure.work, 40.0);
+  const PressureRow& above = row_at_depth(work, 40.0);
   EXPECT_NEAR(above.col(7), ka * 0.07 * 40.0, 1e-12);
   EXPECT_NEAR(above.col(9), ka * 1.0, 1e-12);
-  const PressureRow& below = row_at(run.ctx.earth_pressure.work, 200.0);
+  const PressureRow& below = row_at_depth(work, 200.0);
   EXPECT_NEAR(below.col(7), ka * 0.07 * 120.0, 1e-12);
   EXPECT_NEAR(below.col(9), ka * 1.0, 1e-12);
 }
@@ -152,7 +143,7 @@ TEST(UniformClay, SoftClayFirstLayerGivesATriangleThenAPlateauToTheCut) {
   const double qv_per_v = 1.0 * 0.4 * 1.0 / pn;
   const struct { double z, v; } cases[] = {{15.0, pn / 2.0}, {30.0, pn}, {90.0, pn}, {120.0, pn}};
   for (const auto& c : cases) {
-    const PressureRow& row = row_at(work, c.z);
+    const PressureRow& row = row_at_depth(work, c.z);
     EXPECT_NEAR(row.col(11), c.v, 1e-12) << c.z;
     EXPECT_NEAR(row.col(12), c.v, 1e-12) << c.z;
     EXPECT_NEAR(row.col(9), qv_per_v * c.v, 1e-12) << c.z;
@@ -162,11 +153,11 @@ TEST(UniformClay, SoftClayFirstLayerGivesATriangleThenAPlateauToTheCut) {
   // TLA: col 2 = 0.4*(1 + 0.06 z), the first step averaged with 0.
   const double tla = 0.4 * (120.0 + 0.03 * 120.0 * 120.0) - 0.2;
   EXPECT_NEAR(work.tla, tla, 1e-9);
-  EXPECT_NEAR(row_at(work, 60.0).col(2), k13 * tla / 100.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(work, 60.0).col(2), k13 * tla / 100.0, 1e-12);
   EXPECT_EQ(work.rows.front().col(12), 0.0);
 
   // Below H the water joins the soil: 0.4*8.2 - 0.4 + 0.036*20 at 200 in.
-  const PressureRow& below = row_at(work, 200.0);
+  const PressureRow& below = row_at_depth(work, 200.0);
   EXPECT_NEAR(below.col(7), pn - 0.4 + kGwEnglish * 20.0, 1e-12);
   EXPECT_NEAR(below.col(9), 0.4, 1e-12);
   EXPECT_EQ(below.col(8), 0.0);
@@ -181,9 +172,9 @@ TEST(UniformClay, WithoutOptionalCoefficientNothingLoadsTheFreeHeight) {
   generate_earth_pressure(run.ctx);
   const WorkTable& work = run.ctx.earth_pressure.work;
   for (double z : {1.0, 30.0, 120.0}) {
-    EXPECT_EQ(row_at(work, z).col(11), 0.0) << z;
-    EXPECT_EQ(row_at(work, z).col(12), 0.0) << z;
-    EXPECT_EQ(row_at(work, z).col(9), 0.0) << z;
+    EXPECT_EQ(row_at_depth(work, z).col(11), 0.0) << z;
+    EXPECT_EQ(row_at_depth(work, z).col(12), 0.0) << z;
+    EXPECT_EQ(row_at_depth(work, z).col(9), 0.0) << z;
   }
 }
 
@@ -193,9 +184,9 @@ TEST(UniformClay, OtherFirstLayersTakeTheAnchoredWallShape) {
   supports(run, 1, 30.0, 30.0);
   generate_earth_pressure(run.ctx);
   const double pn = 0.3 * 0.07 * 120.0;
-  EXPECT_NEAR(row_at(run.ctx.earth_pressure.work, 10.0).col(11), pn / 2.0, 1e-12);
-  EXPECT_NEAR(row_at(run.ctx.earth_pressure.work, 60.0).col(11), pn, 1e-12);
-  EXPECT_NEAR(row_at(run.ctx.earth_pressure.work, 90.0).col(11), pn / 2.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(run.ctx.earth_pressure.work, 10.0).col(11), pn / 2.0, 1e-12);
+  EXPECT_NEAR(row_at_depth(run.ctx.earth_pressure.work, 60.0).col(11), pn, 1e-12);
+  EXPECT_NEAR(row_at_depth(run.ctx.earth_pressure.work, 90.0).col(11), pn / 2.0, 1e-12);
 }
 
 TEST(TerzaghiPeck, SandGivesAUniformPressureOverTheFreeHeight) {
@@ -213,7 +204,7 @@ TEST(TerzaghiPeck, SandGivesAUniformPressureOverTheFreeHeight) {
   const double t = std::tan(0.7853978872299194 - 33.0 / kRad / 2.0);
   const double pn = 0.6499999761581421 * 0.075 * 120.0 * t * t * 0.9;
   for (double z : {1.0, 60.0, 120.0}) {
-    EXPECT_NEAR(row_at(run.ctx.earth_pressure.work, z).col(11), pn, 1e-12) << z;
+    EXPECT_NEAR(row_at_depth(run.ctx.earth_pressure.work, z).col(11), pn, 1e-12) << z;
   }
 }
 
@@ -234,11 +225,11 @@ TEST(TerzaghiPeck, ClayStabilityNumberOfSixIsSoft) {
     generate_earth_pressure(run.ctx);
     const double pn = 108.0 - 2.0 * k.c;
     const WorkTable& work = run.ctx.earth_pressure.work;
-    EXPECT_NEAR(row_at(work, 0.75).col(11), pn / 2.0, 1e-9) << k.c;
-    EXPECT_NEAR(row_at(work, 1.5).col(11), pn, 1e-9) << k.c;
-    EXPECT_NEAR(row_at(work, 4.5).col(11), pn, 1e-9) << k.c;
-    EXPECT_NEAR(row_at(work, 5.25).col(11), k.at_three_quarters * pn, 1e-9) << k.c;
-    EXPECT_NEAR(row_at(work, 6.0).col(11), k.at_cut * pn, 1e-9) << k.c;
+    EXPECT_NEAR(row_at_depth(work, 0.75).col(11), pn / 2.0, 1e-9) << k.c;
+    EXPECT_NEAR(row_at_depth(work, 1.5).col(11), pn, 1e-9) << k.c;
+    EXPECT_NEAR(row_at_depth(work, 4.5).col(11), pn, 1e-9) << k.c;
+    EXPECT_NEAR(row_at_depth(work, 5.25).col(11), k.at_three_quarters * pn, 1e-9) << k.c;
+    EXPECT_NEAR(row_at_depth(work, 6.0).col(11), k.at_cut * pn, 1e-9) << k.c;
   }
 }
 

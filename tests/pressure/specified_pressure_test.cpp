@@ -18,10 +18,7 @@ namespace korven {
 namespace {
 
 using testing::PressureRun;
-
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
+using testing::sp;
 
 // English: 24 increments of 12 in (wall 288 in).
 class Specified : public ::testing::Test {
@@ -43,22 +40,18 @@ class Specified : public ::testing::Test {
 TEST_F(Specified, TableAloneLoadsTheWallScaledByTheIncrement) {
   start(0, "3\n0 0\n120 2.5\n240, 5.0\n99\n");
   EXPECT_EQ(next_record(), 99);
-  const std::string stars = sp(6) + std::string(50, '*');
-  const std::vector<std::string> expected = {
-      "",
-      "",
-      stars,
-      sp(6) + "*        SPECIFIED ACTIVE EARTH PRESSURE         *",
-      stars,
-      "",
-      "",
-      sp(9) + "DEPTH         ACTIVE EARTH PRESSURE",
-      sp(10) + "IN" + sp(18) + "LBS/IN",
-      sp(8) + "--------       ------------------------",
-      sp(6) + "0.00000E+00" + sp(9) + "0.00000E+00",
-      sp(6) + "1.20000E+02" + sp(9) + "2.50000E+00",
-      sp(6) + "2.40000E+02" + sp(9) + "5.00000E+00",
-  };
+  const std::vector<std::string> expected = testing::joined({
+      testing::banner(sp(6) + "*        SPECIFIED ACTIVE EARTH PRESSURE         *"),
+      {
+          "",
+          sp(9) + "DEPTH         ACTIVE EARTH PRESSURE",
+          sp(10) + "IN" + sp(18) + "LBS/IN",
+          sp(8) + "--------       ------------------------",
+          sp(6) + "0.00000E+00" + sp(9) + "0.00000E+00",
+          sp(6) + "1.20000E+02" + sp(9) + "2.50000E+00",
+          sp(6) + "2.40000E+02" + sp(9) + "5.00000E+00",
+      },
+  });
   EXPECT_EQ(run.report_lines(), expected);
 
   // p(z) = z/48 psi, times h = 12 in: 3 i lb at station i, down to station 20.
@@ -104,7 +97,7 @@ TEST_F(Specified, SurchargeListOfTheProblemAddsOnTheEarthPressureWidth) {
 }
 
 TEST_F(Specified, SurchargeOfAnEarlierProblemIsNotUsed) {
-  run.ctx.surcharges.list.push_back(Surcharge{kLineLoad, 100.0, 12.0, 0.0, 0.0, 1.0});
+  run.ctx.surcharges.list.push_back(testing::surcharge(kLineLoad, 100.0, 12.0));
   run.ctx.wall_info.h = 120.0;
   run.ctx.wall_info.we = 12.0;
   start(0, "2\n0 5\n240 5\n");

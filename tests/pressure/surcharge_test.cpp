@@ -10,21 +10,12 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "pressure/earth_pressure.h"
+#include "pressure/pressure_fixture.h"
 
 namespace korven::pressure {
 namespace {
 
-Surcharge load(int type, double mag, double hdist, double width = 0.0, double vdist = 0.0,
-               double factor = 1.0) {
-  Surcharge s;
-  s.type = type;
-  s.mag = mag;
-  s.hdist = hdist;
-  s.width = width;
-  s.vdist = vdist;
-  s.factor = factor;
-  return s;
-}
+using testing::surcharge;
 
 // H = 10, L = 20: grid step 0.1. At z = 5.05 the formulas are taken at 5.0 (n = 0.5).
 TEST(SurchargePressure, EachFormulaAtAGridDepthMatchesHandValues) {
@@ -34,12 +25,17 @@ TEST(SurchargePressure, EachFormulaAtAGridDepthMatchesHandValues) {
     double expected;
   };
   const Case cases[] = {
-      {"point, m = 0.6", load(kPointLoad, 500.0, 6.0, 0.0, 0.0, 2.0), 7.018209},
-      {"point, m = 0.2", load(kPointLoad, 1000.0, 2.0), 10.156556},
-      {"line, m = 0.6", load(kLineLoad, 100.0, 6.0), 6.159175},
-      {"line, m = 0.2", load(kLineLoad, 100.0, 2.0), 6.038073},
-      {"strip 2 wide at 3", load(kStripLoad, 50.0, 3.0, 2.0), 4.814665},
-      {"unknown kind acts as a point load", load(9, 1000.0, 2.0), 10.156556},
+      // 1.77 Q m^2 n^2 / (H^2 (m^2 + n^2)^3) = 1.77 x 1000 x 0.36 x 0.25 / (100 x 0.61^3)
+      {"point, m = 0.6", surcharge(kPointLoad, 500.0, 6.0, 0.0, 0.0, 2.0), 7.018209},
+      // 0.28 Q n^2 / (H^2 (0.16 + n^2)^3) = 0.28 x 1000 x 0.25 / (100 x 0.41^3)
+      {"point, m = 0.2", surcharge(kPointLoad, 1000.0, 2.0), 10.156556},
+      // 4 Q m^2 n / (pi H (m^2 + n^2)^2) = 4 x 100 x 0.36 x 0.5 / (pi x 10 x 0.61^2)
+      {"line, m = 0.6", surcharge(kLineLoad, 100.0, 6.0), 6.159175},
+      // 0.203 Q n / (H (0.16 + n^2)^2) = 0.203 x 100 x 0.5 / (10 x 0.41^2)
+      {"line, m = 0.2", surcharge(kLineLoad, 100.0, 2.0), 6.038073},
+      // (2q/pi)(b - sin b cos(t1 + t2)), t1 = atan(2/5), t2 = atan(4/5), b = t2 - t1
+      {"strip 2 wide at 3", surcharge(kStripLoad, 50.0, 3.0, 2.0), 4.814665},
+      {"unknown kind acts as a point load", surcharge(9, 1000.0, 2.0), 10.156556},
   };
   for (const Case& c : cases) {
     const std::vector<Surcharge> list = {c.s};
@@ -49,8 +45,8 @@ TEST(SurchargePressure, EachFormulaAtAGridDepthMatchesHandValues) {
 }
 
 TEST(SurchargePressure, PointLoadSwitchesFormulaAboveMOfPointFour) {
-  const std::vector<Surcharge> at_limit = {load(kPointLoad, 1000.0, 4.0)};
-  const std::vector<Surcharge> beyond = {load(kPointLoad, 1000.0, 4.0001)};
+  const std::vector<Surcharge> at_limit = {surcharge(kPointLoad, 1000.0, 4.0)};
+  const std::vector<Surcharge> beyond = {surcharge(kPointLoad, 1000.0, 4.0001)};
   // m = 0.4 still uses the near-wall form 0.28 Q n^2 / (H^2 (0.16 + n^2)^3).
   EXPECT_NEAR(SurchargePressure(at_limit, 10.0, 20.0).at(5.05), 10.156556, 1e-4);
   // Just above, 1.77 Q m^2 n^2 / (H^2 (m^2 + n^2)^3): the two forms do not join.
@@ -58,7 +54,7 @@ TEST(SurchargePressure, PointLoadSwitchesFormulaAboveMOfPointFour) {
 }
 
 TEST(SurchargePressure, ConstantBetweenGridDepthsAndBeyondTheWallLength) {
-  const std::vector<Surcharge> list = {load(kLineLoad, 100.0, 6.0)};
+  const std::vector<Surcharge> list = {surcharge(kLineLoad, 100.0, 6.0)};
   const SurchargePressure ps(list, 10.0, 20.0);
   // Every depth in (5.0, 5.1) takes the value at the grid depth 5.0.
   EXPECT_EQ(ps.at(5.01), ps.at(5.05));
@@ -74,15 +70,16 @@ TEST(SurchargePressure, ConstantBetweenGridDepthsAndBeyondTheWallLength) {
 }
 
 TEST(SurchargePressure, LoadLevelShiftsTheCurve) {
-  const std::vector<Surcharge> raised = {load(kPointLoad, 1000.0, 6.0, 0.0, 1.5)};
-  const std::vector<Surcharge> level = {load(kPointLoad, 1000.0, 6.0)};
+  const std::vector<Surcharge> raised = {surcharge(kPointLoad, 1000.0, 6.0, 0.0, 1.5)};
+  const std::vector<Surcharge> level = {surcharge(kPointLoad, 1000.0, 6.0)};
   const SurchargePressure a(raised, 10.0, 20.0);
   const SurchargePressure b(level, 10.0, 20.0);
   for (double z : {0.05, 1.0, 3.55, 7.25}) EXPECT_EQ(a.at(z), b.at(z + 1.5)) << z;
 }
 
 TEST(SurchargePressure, SumsTheListAndVanishesWithoutFreeHeight) {
-  const std::vector<Surcharge> both = {load(kPointLoad, 1000.0, 2.0), load(kLineLoad, 100.0, 2.0)};
+  const std::vector<Surcharge> both = {surcharge(kPointLoad, 1000.0, 2.0),
+                                       surcharge(kLineLoad, 100.0, 2.0)};
   EXPECT_NEAR(SurchargePressure(both, 10.0, 20.0).at(5.05), 10.156556 + 6.038073, 1e-4);
   EXPECT_EQ(SurchargePressure({}, 10.0, 20.0).at(5.05), 0.0);
   const SurchargePressure flat(both, 0.0, 20.0);
@@ -95,8 +92,8 @@ TEST(SurchargeRecord, LastListEntryReplacesTheSingleLoads) {
   data.record = {5.0, 1.0, 200.0, 30.0, 40.0, 0.5};
   EXPECT_EQ(single_surcharges(data).p0, 200.0);  // an empty list leaves the record as read
 
-  data.list = {load(kStripLoad, 60.0, 3.0, 2.0), load(kLineLoad, 80.0, 7.0, 9.0, 1.0, 3.0),
-               load(8, 999.0, 99.0)};
+  data.list = {surcharge(kStripLoad, 60.0, 3.0, 2.0),
+               surcharge(kLineLoad, 80.0, 7.0, 9.0, 1.0, 3.0), surcharge(8, 999.0, 99.0)};
   const SurchargeRecord r = single_surcharges(data);
   EXPECT_EQ(r.qu, 5.0);
   EXPECT_EQ(r.p0, 0.0);
@@ -116,6 +113,7 @@ TEST(SurchargeRecord, TenPointForceOnASublayer) {
   strip.x0 = 3.0;
   strip.b0 = 2.0;
   strip.qs0 = 50.0;
+  // The same sum of the strip formula (q = 50, 2 wide, its middle at 3).
   EXPECT_NEAR(sublayer_surcharge_force(strip, 10.0, 5.0), 47.660631, 2e-4);
   SurchargeRecord tiny = point;
   tiny.p0 = 1.0E-5;  // below the magnitude that counts

@@ -15,17 +15,11 @@ namespace korven::pressure {
 namespace {
 
 using testing::PressureRun;
+using testing::row_at_depth;
 using testing::soil_layer;
 using testing::soil_of;
 
 constexpr double kGw = 9.8100004196167;  // 9.81 as a single-precision value
-
-const PressureRow& row_at_depth(const WorkTable& work, double z) {
-  for (const PressureRow& row : work.rows) {
-    if (std::abs(row.depth() - z) < 1e-9) return row;
-  }
-  throw std::runtime_error("no work table row at depth " + std::to_string(z));
-}
 
 TEST(WorkTable, UniformDrySandGrowsToTheExcavationLevelThenStaysConstant) {
   // English: sand 0.07 lb/in^3, phi 30, H = 10 ft, wall 20 ft, soil 25 ft.
@@ -148,12 +142,7 @@ TEST(LayerResultants, SandWithSurfacePressureWaterAndASurcharge) {
   run.ctx.soil = soil_of({soil_layer(kSand, 0.0, 360.0, 0.07, 0.0, 30.0)});
   run.wall(120.0, 12.0, 12.0, 60.0, 1000.0);
   run.ctx.surcharges.record.qu = 1.0;
-  Surcharge point;
-  point.type = kPointLoad;
-  point.mag = 2000.0;
-  point.hdist = 120.0;
-  point.factor = 1.5;
-  run.ctx.surcharges.list = {point};
+  run.ctx.surcharges.list = {testing::surcharge(kPointLoad, 2000.0, 120.0, 0.0, 0.0, 1.5)};
   generate_earth_pressure(run.ctx);
   const std::vector<LayerResultant>& r = run.ctx.earth_pressure.resultants;
   ASSERT_EQ(r.size(), 2u);
