@@ -114,7 +114,8 @@ TEST(SurchargeRecord, TenPointForceOnASublayer) {
   strip.b0 = 2.0;
   strip.qs0 = 50.0;
   // The same sum of the strip formula (q = 50, 2 wide, its middle at 3).
-  EXPECT_NEAR(sublayer_surcharge_force(strip, 10.0, 5.0), 47.660631, 2e-4);
+  // By hand: 0.5 * sum over k of (2*50/pi)(beta - sin(beta) cos(theta1 + theta2)) at zk = k/2.
+  EXPECT_NEAR(sublayer_surcharge_force(strip, 10.0, 5.0), 47.660521, 1e-6);
   SurchargeRecord tiny = point;
   tiny.p0 = 1.0E-5;  // below the magnitude that counts
   EXPECT_EQ(sublayer_surcharge_force(tiny, 10.0, 5.0), 0.0);
