@@ -115,19 +115,6 @@ double resistance(const SandParameters& k, double y) {
   return std::min(p, k.kx * y);
 }
 
-std::array<double, kSidePoints> y_points(const SandParameters& k) {
-  std::array<double, kSidePoints> y{};
-  y[1] = k.yb / 2.0;
-  y[2] = k.yb;
-  for (int j = 1; j <= 9; ++j) y[2 + j] = k.yb + j * (k.ym - k.yb) / 10.0;
-  y[12] = k.ym;
-  y[13] = (k.yu + 2.0 * k.ym) / 3.0;
-  y[14] = (2.0 * k.yu + k.ym) / 3.0;
-  y[15] = k.yu;
-  y[16] = kLastPointFactor * k.yu;
-  return y;
-}
-
 // The parabola through (ym, pm) that leaves it with the slope of the line to (yu, pu),
 // and where the initial branch meets it.
 void shape_curve(SandParameters& k) {
@@ -137,9 +124,7 @@ void shape_curve(SandParameters& k) {
   k.yk = std::pow(k.factor / k.kx, k.exponent / (k.exponent - 1.0));
   if (k.yu < k.yk) {
     k.rescaled = true;
-    k.ym = (k.ym / k.yu) * (k.pu / k.kx);
-    k.yk = k.ym / 10.0;
-    k.yu = k.pu / k.kx;
+    stretch_onto_initial_branch(k.ym, k.yu, k.yk, k.pu, k.kx);
   }
 }
 
@@ -201,13 +186,11 @@ SandParameters sand_parameters(const CurveSide& s) {
   k.b = sand_coefficient_b(s.static_loading, s.x / bp);
   if (s.continuous) {
     const double th = s.excavation() ? s.theta : 0.0;
-    const double kp = continuous_passive_coefficient(k.phi, th);
-    k.ps = s.excavation() ? s.z * k.gbar * s.b * kp : s.b * kp * s.sigv;
+    k.ps = sand_continuous_resistance(s, k.gbar, continuous_passive_coefficient(k.phi, th));
   } else if (s.x > 0.0) {
-    k.pst = (s.excavation() && std::fabs(s.theta) > kLevelGround)
-                ? sand_sloping_wedge_resistance(k.phi, s.theta, k.gbar, s.b, s.x)
-                : sand_wedge_resistance(k.phi, k.gbar, s.b, s.x);
-    k.psd = sand_flow_resistance(k.phi, k.gbar, s.b, s.x);
+    const PileResistance pile = sand_pile_resistance(s, k.phi, k.gbar);
+    k.pst = pile.wedge;
+    k.psd = pile.flow;
     k.ps = std::min(k.pst, k.psd);
   }
   k.pu = k.a * k.ps;
@@ -229,7 +212,7 @@ SandParameters sand_parameters(const CurveSide& s) {
 SideCurve sand_side(const CurveSide& s) {
   const SandParameters k = sand_parameters(s);
   SideCurve curve;
-  curve.y = y_points(k);
+  curve.y = sand_parabola_points(k.yb, k.ym, k.yu, kLastPointFactor);
   for (int i = 0; i < kSidePoints; ++i) curve.p[i] = resistance(k, curve.y[i]);
   curve.integral_value = k.pu;
   curve.initial_modulus = resistance(k, kModulusDeflection) / kModulusDeflection;
@@ -240,28 +223,70 @@ double sand_cohesion_term(const CurveSide&) {
   return 0.0;
 }
 
-// Steps down the level-ground wedge resistance to where it meets the flow
-// resistance; below that depth the flow resistance of the first curve goes on.
-double sand_equivalent_depth(const CurveSide& first_curve, double target) {
+PileResistance sand_pile_resistance(const CurveSide& s, double phi, double gbar) {
+  PileResistance r;
+  r.wedge = (s.excavation() && std::fabs(s.theta) > kLevelGround)
+                ? sand_sloping_wedge_resistance(phi, s.theta, gbar, s.b, s.x)
+                : sand_wedge_resistance(phi, gbar, s.b, s.x);
+  r.flow = sand_flow_resistance(phi, gbar, s.b, s.x);
+  return r;
+}
+
+double sand_continuous_resistance(const CurveSide& s, double gbar, double kp) {
+  return s.excavation() ? s.z * gbar * s.b * kp : s.b * kp * s.sigv;
+}
+
+void stretch_onto_initial_branch(double& ym, double& yu, double& yk, double pu, double kx) {
+  ym = (ym / yu) * (pu / kx);
+  yk = ym / 10.0;
+  yu = pu / kx;
+}
+
+std::array<double, kSidePoints> sand_parabola_points(double ybase, double ym, double yu,
+                                                     double last_factor) {
+  std::array<double, kSidePoints> y{};
+  y[1] = ybase / 2.0;
+  y[2] = ybase;
+  for (int j = 1; j <= 9; ++j) y[2 + j] = ybase + j * (ym - ybase) / 10.0;
+  y[12] = ym;
+  y[13] = (yu + 2.0 * ym) / 3.0;
+  y[14] = (2.0 * yu + ym) / 3.0;
+  y[15] = yu;
+  y[16] = last_factor * yu;
+  return y;
+}
+
+double sand_stepped_equivalent_depth(const CurveSide& first_curve, double target, int steps,
+                                     double (*added)(const CurveSide& first_curve, double x),
+                                     double deep_added) {
   const double phi = first_curve.soil.phi;
   const double gbar = first_curve.soil.gbar;
   const double b = first_curve.b;
   const double bp = first_curve.b_prime();
   const bool loading = first_curve.static_loading;
   const double x1 = wedge_flow_crossing(phi, b);
+  const bool stepped = x1 > 0.0 && std::isfinite(x1);
   double sum = 0.0;
-  if (x1 > 0.0 && std::isfinite(x1)) {
-    const double delta = x1 / kIntegralSteps;
-    for (int i = 1; i <= kIntegralSteps; ++i) {
+  if (stepped) {
+    const double delta = x1 / steps;
+    for (int i = 1; i <= steps; ++i) {
       const double x = i * delta;
       const double previous = sum;
-      sum += sand_coefficient_a(loading, x / bp) * sand_wedge_resistance(phi, gbar, b, x) * delta;
+      const double frictional =
+          sand_coefficient_a(loading, x / bp) * sand_wedge_resistance(phi, gbar, b, x);
+      sum += (frictional + added(first_curve, x)) * delta;
       if (sum > target) return x - delta * (sum - target) / (sum - previous);
     }
   }
-  const double deep = kDeepA * sand_flow_resistance(phi, gbar, b, first_curve.z);
-  const double from = (x1 > 0.0 && std::isfinite(x1)) ? x1 : 0.0;
+  const double deep = kDeepA * sand_flow_resistance(phi, gbar, b, first_curve.z) + deep_added;
+  const double from = stepped ? x1 : 0.0;
   return deep > 0.0 ? from + (target - sum) / deep : from;
+}
+
+// Below the wedge-flow crossing the flow resistance of the first curve goes on.
+double sand_equivalent_depth(const CurveSide& first_curve, double target) {
+  const auto nothing = [](const CurveSide&, double) { return 0.0; };
+  return sand_stepped_equivalent_depth(first_curve, target, kIntegralSteps, nothing, 0.0);
 }
 
 const PyModel& sand_model() {

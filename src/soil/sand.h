@@ -4,6 +4,8 @@
 // the surface and a flow-around failure at depth, scaled by the empirical
 // coefficients A and B.
 
+#include <array>
+
 #include "soil/py_model.h"
 
 namespace korven::py {
@@ -44,6 +46,28 @@ double sand_flow_resistance(double phi, double gbar, double b, double x);
 double sand_sloping_wedge_resistance(double phi, double theta, double gbar, double b, double x);
 // Depth where the level-ground wedge resistance reaches the flow resistance.
 double sand_wedge_flow_crossing(double phi, double b);
+
+// The pieces silt shares with sand.
+// Wedge and flow resistance of a pile at the side's x, on the side's ground.
+struct PileResistance {
+  double wedge = 0.0;
+  double flow = 0.0;
+};
+PileResistance sand_pile_resistance(const CurveSide& s, double phi, double gbar);
+// Frictional resistance of a continuous wall with passive coefficient kp.
+double sand_continuous_resistance(const CurveSide& s, double gbar, double kp);
+// Where the initial branch K*x reaches past yu, the curve is stretched onto it.
+void stretch_onto_initial_branch(double& ym, double& yu, double& yk, double pu, double kx);
+// The parabola's y series: halves and tenths up to ym, thirds up to yu, then
+// last_factor*yu.
+std::array<double, kSidePoints> sand_parabola_points(double ybase, double ym, double yu,
+                                                     double last_factor);
+// Steps down A times the level-ground wedge resistance, plus added(x), to where
+// the wedge meets the flow resistance; below that depth 0.88 times the flow
+// resistance of the first curve plus deep_added goes on.
+double sand_stepped_equivalent_depth(const CurveSide& first_curve, double target, int steps,
+                                     double (*added)(const CurveSide& first_curve, double x),
+                                     double deep_added);
 
 SandParameters sand_parameters(const CurveSide& s);
 SideCurve sand_side(const CurveSide& s);

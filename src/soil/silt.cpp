@@ -12,11 +12,9 @@ namespace {
 
 constexpr double kPmFactor = 1.5;  // PM = 1.5*PS + PC
 constexpr double kBearingLimit = 9.0;
-constexpr double kLevelGround = 1.0e-15;   // the sand wedge on sloping ground
 constexpr double kSlopedGround = 1.0e-20;  // the cohesive part on sloping ground
 constexpr double kModulusDeflection = 1.0e-14;
 constexpr int kIntegralSteps = 50;  // increments of the equivalent depth down to X1
-constexpr double kDeepA = 0.88;     // A below the table's last abscissa
 
 // Factors of the point series, as their single-precision values.
 constexpr double kFactor105 = 1.0499999523162842;
@@ -49,14 +47,13 @@ double slope_reduction(const CurveSide& s) {
 void frictional_resistance(const CurveSide& s, SiltParameters& k) {
   if (s.continuous) {
     const double kp = silt_passive_coefficient(k.phi, s.excavation() ? s.theta : 0.0);
-    k.ps = s.excavation() ? s.z * k.gbar * s.b * kp : s.b * kp * s.sigv;
+    k.ps = sand_continuous_resistance(s, k.gbar, kp);
     return;
   }
   if (!(s.x > 0.0)) return;
-  k.pst = (s.excavation() && std::fabs(s.theta) > kLevelGround)
-              ? sand_sloping_wedge_resistance(k.phi, s.theta, k.gbar, s.b, s.x)
-              : sand_wedge_resistance(k.phi, k.gbar, s.b, s.x);
-  k.psd = sand_flow_resistance(k.phi, k.gbar, s.b, s.x);
+  const PileResistance pile = sand_pile_resistance(s, k.phi, k.gbar);
+  k.pst = pile.wedge;
+  k.psd = pile.flow;
   // Without friction the wedge comes out a rounding below 0; no resistance is negative.
   k.ps = std::max(std::min(k.pst, k.psd), 0.0);
 }
@@ -88,23 +85,8 @@ void select_shape(SiltParameters& k) {
   }
   if (k.shape == SiltShape::kParabola && k.yu < k.yk) {
     k.rescaled = true;
-    k.ym = (k.ym / k.yu) * (k.pu / k.kx);
-    k.yk = k.ym / 10.0;
-    k.yu = k.pu / k.kx;
+    stretch_onto_initial_branch(k.ym, k.yu, k.yk, k.pu, k.kx);
   }
-}
-
-std::array<double, kSidePoints> parabola_points(const SiltParameters& k) {
-  std::array<double, kSidePoints> y{};
-  y[1] = k.ybase / 2.0;
-  y[2] = k.ybase;
-  for (int j = 1; j <= 9; ++j) y[2 + j] = k.ybase + j * (k.ym - k.ybase) / 10.0;
-  y[12] = k.ym;
-  y[13] = (k.yu + 2.0 * k.ym) / 3.0;
-  y[14] = (2.0 * k.yu + k.ym) / 3.0;
-  y[15] = k.yu;
-  y[16] = kFactor120 * k.yu;
-  return y;
 }
 
 // Points 8 and 9 both lie at ya.
@@ -142,7 +124,7 @@ std::array<double, kSidePoints> y_points(const SiltParameters& k) {
     case SiltShape::kNone:
       break;
   }
-  return parabola_points(k);
+  return sand_parabola_points(k.ybase, k.ym, k.yu, kFactor120);
 }
 
 double uncapped_resistance(const SiltParameters& k, double y) {
@@ -232,35 +214,17 @@ double silt_cohesion_term(const CurveSide& s) {
   return 2.0 * s.soil.c * s.b;
 }
 
-// Steps down the level-ground wedge resistance, with the cohesive resistance
-// without its limit, to where the wedge meets the flow resistance; below that
-// depth the flow resistance of the first curve and 9*C*b go on.
+// The sand steps with the cohesive resistance without its limit added; below
+// the wedge-flow crossing 9*C*b goes on with the flow resistance.
 double silt_equivalent_depth(const CurveSide& first_curve, double target) {
-  const double c = first_curve.soil.c;
-  const double phi = first_curve.soil.phi;
-  const double gbar = first_curve.soil.gbar;
-  const double b = first_curve.b;
-  const double bp = first_curve.b_prime();
-  const bool loading = first_curve.static_loading;
-  const double x1 = sand_wedge_flow_crossing(phi, b);
-  const bool stepped = x1 > 0.0 && std::isfinite(x1);
-  double sum = 0.0;
-  if (stepped) {
-    const double delta = x1 / kIntegralSteps;
-    for (int i = 1; i <= kIntegralSteps; ++i) {
-      const double x = i * delta;
-      const double previous = sum;
-      const double frictional =
-          sand_coefficient_a(loading, x / bp) * sand_wedge_resistance(phi, gbar, b, x);
-      const double cohesive = 3.0 * c * b + gbar * b * x + 0.5 * c * x;
-      sum += (frictional + cohesive) * delta;
-      if (sum > target) return x - delta * (sum - target) / (sum - previous);
-    }
-  }
-  const double deep =
-      kDeepA * sand_flow_resistance(phi, gbar, b, first_curve.z) + kBearingLimit * c * b;
-  const double from = stepped ? x1 : 0.0;
-  return deep > 0.0 ? from + (target - sum) / deep : from;
+  const auto cohesive = [](const CurveSide& first, double x) {
+    const double c = first.soil.c;
+    const double b = first.b;
+    return 3.0 * c * b + first.soil.gbar * b * x + 0.5 * c * x;
+  };
+  const double deep_cohesive = kBearingLimit * first_curve.soil.c * first_curve.b;
+  return sand_stepped_equivalent_depth(first_curve, target, kIntegralSteps, cohesive,
+                                       deep_cohesive);
 }
 
 const PyModel& silt_model() {

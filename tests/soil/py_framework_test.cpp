@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "report/units.h"
+#include "soil/py_phase_fixture.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -22,19 +22,11 @@ namespace {
 using testing::count_lines;
 using testing::find_line;
 using testing::HostDir;
+using testing::PyPhaseFixture;
 using testing::read_file;
+using testing::round4;
+using testing::sp;
 using testing::split_lines;
-
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-// The value as the hand-off layout 1P,E10.3 keeps it: four significant digits.
-double round4(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3E", v);
-  return std::stod(buf);
-}
 
 std::vector<double> numbers(const std::string& line) {
   std::istringstream in(line);
@@ -46,28 +38,9 @@ std::vector<double> numbers(const std::string& line) {
 
 const SoilValues kClay{0.07, 5.0, 0.0, 0.01, 0.0, 0.0};
 
-// An English wall of 20 increments of 12 in, excavated to X = 120 in, with
-// soldier piles 24 in wide at 96 in (r = 4: no spacing factor, not continuous).
-// The profile ends at 20*12 + 24 - 120 = 144 in below the excavation.
-class PyPhase : public ::testing::Test {
+class PyPhase : public PyPhaseFixture {
  protected:
-  PyPhase() : host_("pyphase") {
-    host_.write("py.tmp", "");
-    ctx_.files.py_handoff_path = host_.path("py.tmp").string();
-    ctx_.report.open_memory();
-    ctx_.plot.open_memory();
-    ctx_.console = &console_;
-    ctx_.labels = english_labels();
-    ctx_.control.unit_system = 1;
-    ctx_.control.py_option = 2;
-    ctx_.control.n = 20;
-    ctx_.control.h = 12.0;
-    ctx_.wall_info.h = 120.0;
-    ctx_.wall_info.wa = 96.0;
-    ctx_.wall_info.wp = 24.0;
-    ctx_.wall_info.xw = 10000.0;  // dry: GAVG = 0.07 everywhere
-    ctx_.soil.loading = 1;
-  }
+  PyPhase() : PyPhaseFixture("pyphase") {}
 
   void clay_layers(int type = kSoftClay) {
     ctx_.soil.layers = {SoilLayer{type, 0.0, 180.0, kClay, kClay},
@@ -78,14 +51,6 @@ class PyPhase : public ::testing::Test {
     ctx_.active_pressure.force_per_station = {a, a};
   }
   void input(const std::string& text) { ctx_.input.emplace(text); }
-
-  std::vector<std::string> report() const { return split_lines(ctx_.report.text()); }
-  std::vector<std::string> plot() const { return split_lines(ctx_.plot.text()); }
-  std::vector<std::string> handoff() const { return split_lines(read_file(host_.path("py.tmp"))); }
-
-  HostDir host_;
-  RunContext ctx_;
-  std::ostringstream console_;
 };
 
 // Layer 1 (z 0..60) and layer 2 (z 60..144) are the same clay, C = 5 psi:

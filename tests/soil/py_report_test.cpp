@@ -5,29 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "report/channel.h"
 #include "report/units.h"
+#include "soil/py_phase_fixture.h"
 #include "soil/sand.h"
 #include "soil/sand_report.h"
 #include "soil/soft_clay_report.h"
 #include "soil/stiff_clay_with_water_report.h"
 #include "soil/stiff_clay_without_water_report.h"
-#include "support/run_fixture.h"
 
 namespace korven::py {
 namespace {
 
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-std::vector<std::string> printed(void (*print)(OutChannel&, const UnitLabels&, const CurveSide&),
-                                 const UnitLabels& labels, const CurveSide& s) {
-  OutChannel out;
-  out.open_memory();
-  print(out, labels, s);
-  return korven::testing::split_lines(out.text());
-}
+using korven::testing::printed;
+using korven::testing::sp;
 
 CurveSide clay_at(double depth) {
   CurveSide s;

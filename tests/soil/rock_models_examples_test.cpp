@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "soil/py_model.h"
+#include "soil/py_phase_fixture.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -16,11 +17,8 @@ using testing::count_lines;
 using testing::find_line;
 using testing::HostDir;
 using testing::read_file;
+using testing::sp;
 using testing::split_lines;
-
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
 
 std::string example(const std::string& name) {
   return read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/" + name);

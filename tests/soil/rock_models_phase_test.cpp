@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "engine/stops.h"
 #include "report/units.h"
 #include "soil/py_framework.h"
+#include "soil/py_phase_fixture.h"
 #include "soil/silt.h"
 #include "soil/soil_profile.h"
 #include "support/run_fixture.h"
@@ -22,51 +21,17 @@ namespace {
 
 using testing::count_lines;
 using testing::find_line;
-using testing::HostDir;
-using testing::read_file;
+using testing::PyPhaseFixture;
+using testing::rounded;
+using testing::sp;
 using testing::split_lines;
 
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-// The value as a hand-off layout keeps it, with `digits` significant digits.
-double rounded(double v, int digits) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*E", digits - 1, v);
-  return std::stod(buf);
-}
-
-// An English wall of 20 increments of 12 in excavated to X = 120 in, soldier
-// piles 24 in wide at 96 in; dry; no active force. The profile ends 144 in
-// below the excavation.
-class RockModelsPhase : public ::testing::Test {
+// Dry, no active force.
+class RockModelsPhase : public PyPhaseFixture {
  protected:
-  RockModelsPhase() : host_("rockphase") {
-    host_.write("py.tmp", "");
-    ctx_.files.py_handoff_path = host_.path("py.tmp").string();
-    ctx_.report.open_memory();
-    ctx_.plot.open_memory();
-    ctx_.console = &console_;
-    ctx_.labels = english_labels();
-    ctx_.control.unit_system = 1;
-    ctx_.control.py_option = 2;
-    ctx_.control.n = 20;
-    ctx_.control.h = 12.0;
-    ctx_.wall_info.h = 120.0;
-    ctx_.wall_info.wa = 96.0;
-    ctx_.wall_info.wp = 24.0;
-    ctx_.wall_info.xw = 10000.0;
-    ctx_.soil.loading = 1;
-  }
+  RockModelsPhase() : PyPhaseFixture("rockphase") {}
 
   void layers(std::vector<SoilLayer> l) { ctx_.soil.layers = std::move(l); }
-  std::vector<std::string> report() const { return split_lines(ctx_.report.text()); }
-  std::vector<std::string> handoff() const { return split_lines(read_file(host_.path("py.tmp"))); }
-
-  HostDir host_;
-  RunContext ctx_;
-  std::ostringstream console_;
 };
 
 const SoilValues kSiltValues{0.06, 1.0, 30.0, 0.0, 0.0, 0.0};

@@ -5,27 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "report/channel.h"
 #include "report/units.h"
+#include "soil/py_phase_fixture.h"
 #include "soil/rock_report.h"
 #include "soil/silt_report.h"
 #include "soil/weak_rock_report.h"
-#include "support/run_fixture.h"
 
 namespace korven::py {
 namespace {
 
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-std::vector<std::string> printed(void (*print)(OutChannel&, const UnitLabels&, const CurveSide&),
-                                 const UnitLabels& labels, const CurveSide& s) {
-  OutChannel out;
-  out.open_memory();
-  print(out, labels, s);
-  return korven::testing::split_lines(out.text());
-}
+using korven::testing::printed;
+using korven::testing::sp;
 
 // x = 48 in, b = 24 in, PHI = 30, C = 1 psi, K = 150: A = 1.48, B = 1.05,
 // PC = 6.88*24 = 165.12, PS = PST = 448.597 (see silt_test).

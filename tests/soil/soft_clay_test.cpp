@@ -6,20 +6,13 @@
 
 #include <cmath>
 
+#include "soil/py_phase_fixture.h"
 namespace korven::py {
 namespace {
 
 // A 24 in wide soldier pile in clay of C = 5 psi, GBAR = 0.04 lb/in3, E50 = 0.01.
 CurveSide clay_side(double x, bool static_loading = true) {
-  CurveSide s;
-  s.side = Side::kExcavation;
-  s.static_loading = static_loading;
-  s.x = s.depth = s.z = x;
-  s.b = 24.0;
-  s.soil.c = 5.0;
-  s.soil.gbar = 0.04;
-  s.soil.e50 = 0.01;
-  return s;
+  return korven::testing::pile_in_clay(x, 5.0, 0.01, static_loading);
 }
 
 TEST(SoftClay, DefaultStrainByStrength) {

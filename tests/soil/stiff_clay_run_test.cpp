@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "engine/run_control.h"
 #include "report/units.h"
 #include "soil/py_framework.h"
+#include "soil/py_phase_fixture.h"
 #include "soil/stiff_clay_with_water.h"
 #include "support/run_fixture.h"
 
@@ -25,55 +27,26 @@ namespace {
 using testing::count_lines;
 using testing::find_line;
 using testing::HostDir;
+using testing::PyPhaseFixture;
 using testing::read_file;
+using testing::round4;
+using testing::sp;
 using testing::split_lines;
 
-std::string sp(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-// The value as the hand-off layout 1P,E10.3 keeps it: four significant digits.
-double round4(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3E", v);
-  return std::stod(buf);
-}
-
-// Clay of C = 5 psi, 0.07 lb/in3, E50 = 0.01, dry, in front of 24 in piles at
-// 96 in (no spacing factor, not continuous), cut at X = 120 in; 20 increments
-// of 12 in, the profile ending 144 in below the cut. No active force.
-class StiffClayPhase : public ::testing::Test {
+// Clay of C = 5 psi, 0.07 lb/in3, E50 = 0.01 in front of the shared wall. No
+// active force.
+class StiffClayPhase : public PyPhaseFixture {
  protected:
-  StiffClayPhase() : host_("stiffclay") {
-    host_.write("py.tmp", "");
-    ctx_->files.py_handoff_path = host_.path("py.tmp").string();
-    ctx_->report.open_memory();
-    ctx_->plot.open_memory();
-    ctx_->console = &console_;
-    ctx_->labels = english_labels();
-    ctx_->control.unit_system = 1;
-    ctx_->control.py_option = 2;
-    ctx_->control.n = 20;
-    ctx_->control.h = 12.0;
-    ctx_->wall_info.h = 120.0;
-    ctx_->wall_info.wa = 96.0;
-    ctx_->wall_info.wp = 24.0;
-    ctx_->wall_info.xw = 10000.0;
-    ctx_->soil.loading = 1;
-    ctx_->active_pressure.depth = {0.0, 1000.0};
-    ctx_->active_pressure.force_per_station = {0.0, 0.0};
+  StiffClayPhase() : PyPhaseFixture("stiffclay") {
+    ctx_.active_pressure.depth = {0.0, 1000.0};
+    ctx_.active_pressure.force_per_station = {0.0, 0.0};
   }
 
   void layers(int upper, int lower) {
     const SoilValues clay{0.07, 5.0, 0.0, 0.01, 0.0, 0.0};
-    ctx_->soil.layers = {SoilLayer{upper, 0.0, 180.0, clay, clay},
-                         SoilLayer{lower, 180.0, 300.0, clay, clay}};
+    ctx_.soil.layers = {SoilLayer{upper, 0.0, 180.0, clay, clay},
+                        SoilLayer{lower, 180.0, 300.0, clay, clay}};
   }
-  std::vector<std::string> report() const { return split_lines(ctx_->report.text()); }
-
-  HostDir host_;
-  std::unique_ptr<RunContext> ctx_ = std::make_unique<RunContext>();
-  std::ostringstream console_;
 };
 
 // Layer 2 in stiff clay without free water starts at the depth where its own
@@ -83,8 +56,8 @@ class StiffClayPhase : public ::testing::Test {
 // F(1) adds the trapezoids of R*PCT between its curves.
 TEST_F(StiffClayPhase, LayerIntegralAndEquivalentDepthBetweenTheModels) {
   layers(kStiffClayWithFreeWater, kStiffClayWithoutFreeWater);
-  build_curve_table(*ctx_);
-  const std::vector<PyCurve>& c = ctx_->curves.curves;
+  build_curve_table(ctx_);
+  const std::vector<PyCurve>& c = ctx_.curves.curves;
   ASSERT_EQ(c.size(), 10u);
 
   const double d[] = {0.1, 15.0, 30.0, 45.0, 59.9};
@@ -120,7 +93,7 @@ TEST_F(StiffClayPhase, LayerIntegralAndEquivalentDepthBetweenTheModels) {
 // 0.5*PU*(1.6E-4)^(1/4) with PU = 360.418, printed as the front resistance.
 TEST_F(StiffClayPhase, PointsOfTheDryClayPrintedWithFiveDecimals) {
   layers(kStiffClayWithoutFreeWater, kStiffClayWithoutFreeWater);
-  build_curve_table(*ctx_);
+  build_curve_table(ctx_);
   const std::vector<std::string> r = report();
   const int heading = find_line(r, sp(37) + "Y,IN" + sp(13) + "P,LBS/IN");
   ASSERT_GE(heading, 0);

@@ -15,20 +15,14 @@
 #include <cmath>
 #include <iterator>
 
+#include "soil/py_phase_fixture.h"
 #include "soil/stiff_clay.h"
 
 namespace korven::py {
 namespace {
 
 CurveSide clay_side(double x, bool static_loading = true) {
-  CurveSide s;
-  s.side = Side::kExcavation;
-  s.static_loading = static_loading;
-  s.x = s.depth = s.z = x;
-  s.b = 24.0;
-  s.soil.c = 10.0;
-  s.soil.gbar = 0.04;
-  s.soil.e50 = 0.005;
+  CurveSide s = korven::testing::pile_in_clay(x, 10.0, 0.005, static_loading);
   s.place.layer = 2;
   s.place.curve = 1;
   s.place.curve_c[0] = 10.0;

@@ -12,18 +12,13 @@
 
 #include <cmath>
 
+#include "soil/py_phase_fixture.h"
 namespace korven::py {
 namespace {
 
 CurveSide clay_side(double x, bool static_loading = true) {
-  CurveSide s;
-  s.side = Side::kExcavation;
-  s.static_loading = static_loading;
+  CurveSide s = korven::testing::pile_in_clay(x, 10.0, 0.0, static_loading);
   s.ncycles = static_loading ? 0.0 : 100.0;
-  s.x = s.depth = s.z = x;
-  s.b = 24.0;
-  s.soil.c = 10.0;
-  s.soil.gbar = 0.04;
   s.place.curve = 1;
   s.place.curve_c[0] = 10.0;
   return s;
