@@ -9,11 +9,15 @@ namespace korven {
 
 namespace {
 
-void check_geometry(const ControlParameters& control) {
-  if (control.n < 1 || control.n > kMaxIncrements) {
-    throw std::out_of_range("wall of " + std::to_string(control.n) +
+void check_increment_count(int n) {
+  if (n < 1 || n > kMaxIncrements) {
+    throw std::out_of_range("wall of " + std::to_string(n) +
                             " increments does not fit the station arrays");
   }
+}
+
+void check_geometry(const ControlParameters& control) {
+  check_increment_count(control.n);
   if (!(control.h > 0.0)) throw std::out_of_range("increment length must be positive");
 }
 
@@ -23,11 +27,9 @@ struct Row {
 };
 
 struct Steps {
-  double h, h2, h3, two_h, quarter_h, quarter_h2, half_h2;
+  double h3, two_h, quarter_h, quarter_h2, half_h2;
   explicit Steps(double step)
-      : h(step),
-        h2(step * step),
-        h3(step * step * step),
+      : h3(step * step * step),
         two_h(2.0 * step),
         quarter_h(step / 4.0),
         quarter_h2(step * step / 4.0),
@@ -147,10 +149,7 @@ SolveStats back_substitution(WallModel& w, const ControlParameters& control) {
 }  // namespace
 
 void reset_model(WallModel& wall, int n) {
-  if (n < 1 || n > kMaxIncrements) {
-    throw std::out_of_range("wall of " + std::to_string(n) +
-                            " increments does not fit the station arrays");
-  }
+  check_increment_count(n);
   for (int j = -3; j <= n + 3; ++j) {
     wall.ei[j] = 0.0;
     wall.base_q[j] = 0.0;

@@ -82,12 +82,17 @@ void rectangular_pipe_lines(EchoLines& e, const CrossSection& cs) {
   dimension(e, kInternalDepth, cs, 6);
 }
 
-void flanged_section_lines(EchoLines& e, const CrossSection& cs) {
-  dimension(e, kEquivalentDiameter, cs, 1);
+// Width, depth, flange and web of an I, H or rolled AISC shape.
+void flange_dimensions(EchoLines& e, const CrossSection& cs) {
   dimension(e, kExternalWidth, cs, 3);
   dimension(e, kExternalDepth, cs, 4);
   dimension(e, kFlangeThickness, cs, 7);
   dimension(e, kWebThickness, cs, 8);
+}
+
+void flanged_section_lines(EchoLines& e, const CrossSection& cs) {
+  dimension(e, kEquivalentDiameter, cs, 1);
+  flange_dimensions(e, cs);
 }
 
 void aisc_section_lines(EchoLines& e, const CrossSection& cs) {
@@ -95,10 +100,7 @@ void aisc_section_lines(EchoLines& e, const CrossSection& cs) {
   write(e.out(), KORVEN_LAYOUT("5X,' AISC SECTION NAME   : ',A32"), c.name);
   dimension(e, c.external_diameter_flag != 0 ? kExternalDiameter : kEquivalentDiameter, cs, 1);
   if (c.aisc_shape < kFirstPipeShape) {
-    dimension(e, kExternalWidth, cs, 3);
-    dimension(e, kExternalDepth, cs, 4);
-    dimension(e, kFlangeThickness, cs, 7);
-    dimension(e, kWebThickness, cs, 8);
+    flange_dimensions(e, cs);
   } else {
     dimension(e, kInternalDiameter, cs, 2);
     e.value(kThickness, Unit::Length, c.aisc_pipe_thickness);

@@ -245,50 +245,100 @@ void coordinate_values(OutChannel& out, const BarRecord& v) {
   fields::line_end(out);
 }
 
-void rebar_layout_line(OutChannel& out, int layout) {
-  write(out, KORVEN_LAYOUT("5X,' REINF. LAYOUT       : ',$"));
+// The texts in which the rebar and the strand echo differ.
+struct BarEchoTexts {
+  Caption count, diameter, area;
+  const Layout& layout_caption;
+  std::string_view layout_one;  // the name of layout 1
+  const Layout& coords_caption;
+  const Layout& numbered_row;
+  const Layout& manual_caption;
+};
+
+const BarEchoTexts& rebar_texts() {
+  static const BarEchoTexts texts{kNumberRebars,
+                                  kDiameterReinf,
+                                  kAreaReinforcement,
+                                  KORVEN_LAYOUT("5X,' REINF. LAYOUT       : ',$"),
+                                  " RECTANGULAR ",
+                                  KORVEN_LAYOUT("5X,' REINF. COORDS       : ',$"),
+                                  KORVEN_LAYOUT("5X,' - REBAR ',I4,7X,' : ',$"),
+                                  KORVEN_LAYOUT("5X,'  REBAR   ',$")};
+  return texts;
+}
+
+const BarEchoTexts& strand_texts() {
+  static const BarEchoTexts texts{kNumberStrands,
+                                  kDiameterStrand,
+                                  kAreaStrand,
+                                  KORVEN_LAYOUT("5X,' STRAND LAYOUT       : ',$"),
+                                  " SQUARE      ",
+                                  KORVEN_LAYOUT("5X,' STRAND COORDS       : ',$"),
+                                  KORVEN_LAYOUT("5X,' - STRAND ',I4,6X,' : ',$"),
+                                  KORVEN_LAYOUT("5X,'  STRAND  ',$")};
+  return texts;
+}
+
+// Layouts 0 and 1 generate the bar positions from the diameter, area and cover.
+bool generated_layout(int layout) {
+  return layout == 0 || layout == 1;
+}
+
+void bar_size_lines(EchoLines& e, const BarEchoTexts& t, int count, int layout, double diameter,
+                    double area) {
+  e.count(t.count, count);
+  if (generated_layout(layout)) {
+    e.value(t.diameter, Unit::Length, diameter);
+    e.value(t.area, Unit::Area, area);
+  }
+}
+
+// An unknown layout has no name: the line ends after the caption.
+std::string_view layout_name(const BarEchoTexts& t, int layout) {
   switch (layout) {
     case 0:
-      write(out, KORVEN_LAYOUT("5X,' CIRCULAR    '"));
-      break;
+      return " CIRCULAR    ";
     case 1:
-      write(out, KORVEN_LAYOUT("5X,' RECTANGULAR '"));
-      break;
+      return t.layout_one;
     case kManualLayout:
-      write(out, KORVEN_LAYOUT("5X,' MANUAL      '"));
-      break;
+      return " MANUAL      ";
     default:
-      write(out, KORVEN_LAYOUT(""));  // no name: the line ends after the caption
-      break;
+      return {};
+  }
+}
+
+void bar_layout_lines(EchoLines& e, const BarEchoTexts& t, int layout, double cover,
+                      const std::vector<BarRecord>& bars) {
+  OutChannel& out = e.out();
+  write(out, t.layout_caption);
+  const std::string_view name = layout_name(t, layout);
+  if (name.empty()) {
+    write(out, KORVEN_LAYOUT(""));
+  } else {
+    write(out, KORVEN_LAYOUT("5X,A"), name);
+  }
+  if (generated_layout(layout)) {
+    e.value(kCover, Unit::Length, cover);
+    write(out, t.coords_caption);
+    coordinate_units(e);
+    int k = 0;
+    for (const BarRecord& v : bars) {
+      write(out, t.numbered_row, ++k);
+      coordinate_values(out, v);
+    }
+  } else if (layout == kManualLayout) {
+    write(out, t.manual_caption);
+    manual_layout_heading(e);
+    manual_layout_rows(out, bars);
   }
 }
 
 void rebar_lines(EchoLines& e, const Rebars& r) {
   if (r.count <= 0) return;
-  OutChannel& out = e.out();
-  e.count(kNumberRebars, r.count);
-  const bool generated = r.layout == 0 || r.layout == 1;
-  if (generated) {
-    e.value(kDiameterReinf, Unit::Length, r.diameter);
-    e.value(kAreaReinforcement, Unit::Area, r.area);
-  }
+  bar_size_lines(e, rebar_texts(), r.count, r.layout, r.diameter, r.area);
   e.value(kEsReinforcement, Unit::Modulus, r.modulus);
   e.value(kFyReinforcement, Unit::Modulus, r.yield_strength);
-  rebar_layout_line(out, r.layout);
-  if (generated) {
-    e.value(kCover, Unit::Length, r.cover);
-    write(out, KORVEN_LAYOUT("5X,' REINF. COORDS       : ',$"));
-    coordinate_units(e);
-    int k = 0;
-    for (const BarRecord& v : r.bars) {
-      write(out, KORVEN_LAYOUT("5X,' - REBAR ',I4,7X,' : ',$"), ++k);
-      coordinate_values(out, v);
-    }
-  } else if (r.layout == kManualLayout) {
-    write(out, KORVEN_LAYOUT("5X,'  REBAR   ',$"));
-    manual_layout_heading(e);
-    manual_layout_rows(out, r.bars);
-  }
+  bar_layout_lines(e, rebar_texts(), r.layout, r.cover, r.bars);
 }
 
 void transverse_type_line(OutChannel& out, int type) {
@@ -329,50 +379,12 @@ void confinement_lines(EchoLines& e, const NonlinearDescription& nl) {
   strain_hardening_lines(e, nl.hardening);
 }
 
-void strand_layout_line(OutChannel& out, int layout) {
-  write(out, KORVEN_LAYOUT("5X,' STRAND LAYOUT       : ',$"));
-  switch (layout) {
-    case 0:
-      write(out, KORVEN_LAYOUT("5X,' CIRCULAR    '"));
-      break;
-    case 1:
-      write(out, KORVEN_LAYOUT("5X,' SQUARE      '"));
-      break;
-    case kManualLayout:
-      write(out, KORVEN_LAYOUT("5X,' MANUAL      '"));
-      break;
-    default:
-      write(out, KORVEN_LAYOUT(""));  // no name: the line ends after the caption
-      break;
-  }
-}
-
 void strand_lines(EchoLines& e, const Strands& s) {
   if (s.count <= 0) return;
-  OutChannel& out = e.out();
-  e.count(kNumberStrands, s.count);
-  const bool generated = s.layout == 0 || s.layout == 1;
-  if (generated) {
-    e.value(kDiameterStrand, Unit::Length, s.diameter);
-    e.value(kAreaStrand, Unit::Area, s.area);
-  }
+  bar_size_lines(e, strand_texts(), s.count, s.layout, s.diameter, s.area);
   e.value(kFuStrand, Unit::Modulus, s.ultimate_strength);
   e.value(kInitialPressForce, Unit::Force, s.prestress_force);
-  strand_layout_line(out, s.layout);
-  if (generated) {
-    e.value(kCover, Unit::Length, s.cover);
-    write(out, KORVEN_LAYOUT("5X,' STRAND COORDS       : ',$"));
-    coordinate_units(e);
-    int k = 0;
-    for (const BarRecord& v : s.strands) {
-      write(out, KORVEN_LAYOUT("5X,' - STRAND ',I4,6X,' : ',$"), ++k);
-      coordinate_values(out, v);
-    }
-  } else if (s.layout == kManualLayout) {
-    write(out, KORVEN_LAYOUT("5X,'  STRAND  ',$"));
-    manual_layout_heading(e);
-    manual_layout_rows(out, s.strands);
-  }
+  bar_layout_lines(e, strand_texts(), s.layout, s.cover, s.strands);
 }
 
 void user_defined_lines(EchoLines& e, const CrossSection& cs) {

@@ -101,43 +101,36 @@ TEST(SolverMechanics, SimplySupportedUniformLoad) {
   expect_order(errors, 2.0, 0.01);
 }
 
-// A long free beam on a uniform spring bed k (per length), force P at its free
-// end: y(0) = 2 P beta / k, beta = (k / 4EI)^(1/4). The beam is 12/beta long,
-// so its far end adds nothing a double can show.
-TEST(SolverMechanics, SpringBedEndLoad) {
-  const double EI = 1.0e6, k = 100.0, P = 100.0;
-  const double beta = std::pow(k / (4 * EI), 0.25);
-  const double y0 = 2 * P * beta / k;
+// A long free beam on a uniform spring bed k (per length), beta = (k / 4EI)^(1/4),
+// with one action at its free end. The beam is 12/beta long, so its far end
+// adds nothing a double can show.
+constexpr double kBedEI = 1.0e6, kBedK = 100.0;
+const double kBedBeta = std::pow(kBedK / (4 * kBedEI), 0.25);
+
+void expect_spring_bed_end(double y0, const std::function<void(Beam&)>& load_free_end) {
   std::vector<double> errors;
   for (int n : kIncrements) {
-    Beam b(n, 12.0 / beta, EI);
-    b.spread(b.w.s, k * b.h());
-    b.w.q[0] = P;
+    Beam b(n, 12.0 / kBedBeta, kBedEI);
+    b.spread(b.w.s, kBedK * b.h());
+    load_free_end(b);
     b.solve_and_derive();
     const double e = std::fabs(b.w.y[0] - y0);
-    EXPECT_LE(e, (beta * b.h()) * (beta * b.h()) * y0) << "N=" << n;
+    EXPECT_LE(e, (kBedBeta * b.h()) * (kBedBeta * b.h()) * y0) << "N=" << n;
     errors.push_back(e);
   }
   expect_order(errors, 2.0, 0.1);
 }
 
-// The same bed with a couple T at the free end: M jumps from 0 to T there,
-// so y(0) = 2 T beta^2 / k.
+// A force P at the free end: y(0) = 2 P beta / k.
+TEST(SolverMechanics, SpringBedEndLoad) {
+  const double P = 100.0;
+  expect_spring_bed_end(2 * P * kBedBeta / kBedK, [&](Beam& b) { b.w.q[0] = P; });
+}
+
+// A couple T at the free end: M jumps from 0 to T there, so y(0) = 2 T beta^2 / k.
 TEST(SolverMechanics, SpringBedEndTorque) {
-  const double EI = 1.0e6, k = 100.0, T = 1000.0;
-  const double beta = std::pow(k / (4 * EI), 0.25);
-  const double y0 = 2 * T * beta * beta / k;
-  std::vector<double> errors;
-  for (int n : kIncrements) {
-    Beam b(n, 12.0 / beta, EI);
-    b.spread(b.w.s, k * b.h());
-    b.w.t[0] = T;
-    b.solve_and_derive();
-    const double e = std::fabs(b.w.y[0] - y0);
-    EXPECT_LE(e, (beta * b.h()) * (beta * b.h()) * y0) << "N=" << n;
-    errors.push_back(e);
-  }
-  expect_order(errors, 2.0, 0.1);
+  const double T = 1000.0;
+  expect_spring_bed_end(2 * T * kBedBeta * kBedBeta / kBedK, [&](Beam& b) { b.w.t[0] = T; });
 }
 
 // Simply supported span with a couple T at a quarter point a and no other

@@ -109,7 +109,7 @@ TEST(StiffnessAndLoadData, EchoOfAWallWithItsSupports) {
       // stiffness and load records; EI is what the station holds by now
       "        0  10  0  1.450E+09 1.000E+02 0.000E+00 0.000E+00 0.000E+00 0.000E+00",
       "       12  12  0  2.900E+09 0.000E+00 0.000E+00 5.000E+02 0.000E+00 2.000E+03",
-      // the restraint, the tie backs and the strut
+      // the restraint, the tie backs and the strut, with S and Q as worked out below
       "        5   7  0  2.900E+09 0.000E+00 1.000E+03 0.000E+00 0.000E+00 0.000E+00",
       "       10  10  0  2.900E+09-6.037E+03 2.188E+04 0.000E+00 0.000E+00 0.000E+00",
       "       20  20  0  2.900E+09 0.000E+00 1.888E+04 0.000E+00 0.000E+00 0.000E+00",
@@ -448,6 +448,11 @@ TEST(StiffnessAndLoadDataRun, TiedBackWallExample) {
   const int heading =
       testing::find_line(lines, "      *        STIFFNESS AND LOAD DATA                 *");
   ASSERT_NE(heading, -1);
+  // EI = 184.2 in^4 x 29.0E6 psi = 5.342E+09, half of it at the end stations of
+  // a range. Tie backs (1 in^2, 15 deg, s = 8 ft): S = 29.0E6 cos(15) 12 /
+  // (144 x 25 x 8) = 1.167E+04 and, with Lu = 20 ft, 1.459E+04; Q = -12 x 40000
+  // cos(15) / (12 x 8) = -4.830E+03. Strut: S = 8 x 29.0E6 x 12 / (144 x 30 x 10)
+  // = 6.444E+04.
   const std::vector<std::string> expected = {
       "        0      1  5.342E+09" + kZeros5,
       "           40  0  5.342E+09" + kZeros5,

@@ -321,7 +321,7 @@ TEST(CrossSectionProperties, EquivalentDiameterByKindAndType) {
   }
 }
 
-// The lines of the stiffness block of one cross section with the given thrust.
+// The line where the stiffness block of a cross section (numbered 1 to 9) starts: its SET line.
 int block_start(const std::vector<std::string>& lines, int section) {
   std::string set_line = "        SET          =  " + std::string(4, ' ') + std::to_string(section);
   return testing::find_line(lines, set_line);
