@@ -29,12 +29,10 @@ std::string upper(std::string s) {
 
 void report_read_error(RunContext& ctx, const ReadError& e) {
   const std::string where = upper(ctx.driver.reading);
-  // The line number goes in as text: the layout writer has no minimal-width
-  // integer field.
   write(ctx.report,
-        KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',A,': EXPECTED ',A,"
+        KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',I0,': EXPECTED ',A,"
                       "', FOUND ',A,/,'     WHILE READING ',A"),
-        std::to_string(e.line()), upper(e.expected()),
+        e.line(), upper(e.expected()),
         e.found() == "end of file" ? std::string("END OF FILE") : e.found(), where);
 }
 

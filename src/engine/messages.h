@@ -44,19 +44,19 @@ inline constexpr std::string_view kPyHandoffUnreadable =
 // Layouts of the stiffness and load data errors; the first value names the
 // record (e.g. "TIE BACK 2").
 inline constexpr std::string_view kBadContdCodeLayout =
-    "/,/,'     ERROR STOP -- ',A,': CONTD CODE ',A,' IS NOT 1 OR 2'";
+    "/,/,'     ERROR STOP -- ',A,': CONTD CODE ',I0,' IS NOT 1 OR 2'";
 inline constexpr std::string_view kOpenRangeLayout =
     "/,/,'     ERROR STOP -- ',A,': CONTD CODE 2 BUT NO RECORD FOLLOWS TO END ITS RANGE'";
 inline constexpr std::string_view kStationOutsideWallLayout =
-    "/,/,'     ERROR STOP -- ',A,': STATION ',A,' LIES OUTSIDE STATIONS -1 TO ',A";
+    "/,/,'     ERROR STOP -- ',A,': STATION ',I0,' LIES OUTSIDE STATIONS -1 TO ',I0";
 inline constexpr std::string_view kNoCrossSectionLayout =
-    "/,/,'     ERROR STOP -- ',A,': CROSS SECTION ',A,' DOES NOT EXIST'";
+    "/,/,'     ERROR STOP -- ',A,': CROSS SECTION ',I0,' DOES NOT EXIST'";
 inline constexpr std::string_view kSupportLengthLayout =
     "/,/,'     ERROR STOP -- ',A,': UNBONDED LENGTH AND SPACING MUST BE GREATER THAN ZERO'";
 inline constexpr std::string_view kNegativeRestraintCountLayout =
-    "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',A,' IS NEGATIVE'";
+    "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',I0,' IS NEGATIVE'";
 inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =
-    "/,/,'     ERROR STOP -- NUMBER OF SPECIFIED ACTIVE EARTH PRESSURES ',A,' IS NEGATIVE'";
+    "/,/,'     ERROR STOP -- NUMBER OF SPECIFIED ACTIVE EARTH PRESSURES ',I0,' IS NEGATIVE'";
 
 // A weak rock layer value that no curve can be made with: the profile layer,
 // the value's name, the value and what it must be.

@@ -47,8 +47,7 @@ void read_specified_pressures(RunContext& ctx) {
   int count = 0;
   ctx.in().read({count});
   if (count < 0) {
-    write(ctx.report, KORVEN_LAYOUT(msg::kNegativeSpecifiedPressureCountLayout),
-          std::to_string(count));
+    write(ctx.report, KORVEN_LAYOUT(msg::kNegativeSpecifiedPressureCountLayout), count);
     throw AnalysisStop();
   }
   PressureTable& table = ctx.earth_pressure.table;

@@ -10,6 +10,17 @@ namespace korven {
 
 namespace {
 
+// Columns of an I0 field: the digits (at least m of them) and the sign.
+int minimal_integer_width(std::int64_t value, int m) {
+  int digits = 1;
+  for (std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+       rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  return (digits < m ? m : digits) + (value < 0 ? 1 : 0);
+}
+
 enum class Op : std::uint8_t {
   Literal,
   Blanks,
@@ -257,12 +268,14 @@ class Parser {
     switch (letter) {
       case 'I':
         r.op = Op::Integer;
-        r.w = static_cast<std::uint16_t>(width("width of I"));
+        // I0 is the Fortran minimal width: the fewest columns that hold the value.
+        r.w =
+            static_cast<std::uint16_t>(peek() == '0' ? number("width of I") : width("width of I"));
         r.d = 1;
         if (peek() == '.') {
           ++i_;
           const int m = number("minimum digits of I");
-          if (m > r.w) fail("I with more minimum digits than its width");
+          if (r.w != 0 && m > r.w) fail("I with more minimum digits than its width");
           r.d = static_cast<std::int16_t>(m);
         }
         break;
@@ -413,11 +426,13 @@ class Writer {
     char buf[edit::kMaxWidth];
     const auto w = static_cast<std::size_t>(r.w);
     switch (r.op) {
-      case Op::Integer:
+      case Op::Integer: {
         require(r, v, FieldValue::Kind::Integer);
-        edit::integer(buf, r.w, r.d, v.integer);
-        line_.append(buf, w);
+        const int iw = r.w != 0 ? r.w : minimal_integer_width(v.integer, r.d);
+        edit::integer(buf, iw, r.d, v.integer);
+        line_.append(buf, static_cast<std::size_t>(iw));
         break;
+      }
       case Op::Fixed:
         require(r, v, FieldValue::Kind::Real);
         edit::fixed(buf, r.w, r.d, scale_, v.real);

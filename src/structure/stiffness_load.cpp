@@ -90,20 +90,19 @@ std::string record_name(const char* kind, int number) {
 
 void check_contd_code(RunContext& ctx, const std::string& record, int code) {
   if (code == 1 || code == 2) return;
-  write(ctx.report, KORVEN_LAYOUT(msg::kBadContdCodeLayout), record, std::to_string(code));
+  write(ctx.report, KORVEN_LAYOUT(msg::kBadContdCodeLayout), record, code);
   throw AnalysisStop();
 }
 
-[[noreturn]] void stop_outside_wall(RunContext& ctx, const std::string& record,
-                                    const std::string& station) {
+[[noreturn]] void stop_outside_wall(RunContext& ctx, const std::string& record, long long station) {
   write(ctx.report, KORVEN_LAYOUT(msg::kStationOutsideWallLayout), record, station,
-        std::to_string(ctx.control.n + 1));
+        ctx.control.n + 1);
   throw AnalysisStop();
 }
 
 void check_station(RunContext& ctx, const std::string& record, int station) {
   if (station >= -1 && station <= ctx.control.n + 1) return;
-  stop_outside_wall(ctx, record, std::to_string(station));
+  stop_outside_wall(ctx, record, station);
 }
 
 // Nearest station of a depth given in feet (English) or metres (SI): rounded
@@ -114,7 +113,7 @@ int nearest_station(RunContext& ctx, const std::string& record, double depth) {
   const double station = std::round(exact);
   if (station >= -1.0 && station <= c.n + 1.0) return static_cast<int>(station);
   const double shown = std::isnan(station) ? 0.0 : std::clamp(station, -1.0e9, 1.0e9);
-  stop_outside_wall(ctx, record, std::to_string(static_cast<long long>(shown)));
+  stop_outside_wall(ctx, record, static_cast<long long>(shown));
 }
 
 void check_in_order(RunContext& ctx, bool in_order) {
@@ -132,7 +131,7 @@ void check_range_closed(RunContext& ctx, bool open, const std::string& last_reco
 const CrossSection& cross_section_of(RunContext& ctx, const std::string& record, int number) {
   const std::vector<CrossSection>& all = ctx.sections.cross_sections;
   if (number < 1 || static_cast<std::size_t>(number) > all.size()) {
-    write(ctx.report, KORVEN_LAYOUT(msg::kNoCrossSectionLayout), record, std::to_string(number));
+    write(ctx.report, KORVEN_LAYOUT(msg::kNoCrossSectionLayout), record, number);
     throw AnalysisStop();
   }
   return all[static_cast<std::size_t>(number - 1)];
@@ -245,8 +244,7 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
   int restraints = 0;
   ctx.in().read({restraints});
   if (restraints < 0) {
-    write(ctx.report, KORVEN_LAYOUT(msg::kNegativeRestraintCountLayout),
-          std::to_string(restraints));
+    write(ctx.report, KORVEN_LAYOUT(msg::kNegativeRestraintCountLayout), restraints);
     throw AnalysisStop();
   }
   ctx.supports.tie_backs = tie_backs;

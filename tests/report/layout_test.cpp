@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"I5.3", {-7}, " -007\r\n"}, Case{"I3.3", {-7}, "***\r\n"},
         Case{"I5.0", {0}, "     \r\n"}, Case{"I5.0", {3}, "    3\r\n"},
         Case{"I20", {std::numeric_limits<long long>::min()}, "-9223372036854775808\r\n"},
+        // I0: the fewest columns that hold the value.
+        Case{"'L',I0,'.'", {12}, "L12.\r\n"}, Case{"I0", {-305}, "-305\r\n"},
+        Case{"I0", {0}, "0\r\n"}, Case{"I0.3", {7}, "007\r\n"},
         Case{"2I4", {1, -2}, "   1  -2\r\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
