@@ -30,6 +30,7 @@ constexpr int kExitRunStop = 3;
 constexpr int kExitUsage = 64;
 constexpr int kExitNoInput = 66;
 constexpr int kExitCantCreate = 73;
+constexpr int kExitCantOpenOutput = 74;
 
 void print_help(std::ostream& out) {
   out << "Usage: korven run INPUT [--out DIR]\n"
@@ -52,23 +53,40 @@ void print_help(std::ostream& out) {
          "  1   the run ended on an error in the input (see the report)\n"
          "  2   a problem did not converge or exceeded the allowable deflection\n"
          "  3   a run stop ended the run (its code is on standard error)\n"
-         "  64  wrong usage\n"
+         "  64  wrong usage, an invalid SOURCE_DATE_EPOCH, or a file name that cannot\n"
+         "      be handed to the engine (it holds a line break)\n"
          "  66  the input cannot be read\n"
-         "  73  an output file cannot be created\n";
+         "  73  an output file cannot be created\n"
+         "  74  the engine cannot open an output file\n";
 }
 
-std::optional<korven::DateTime> source_date_epoch() {
+// The last second the report's four-digit year can show: 9999-12-31 23:59:59 UTC.
+constexpr long long kLastReportableSecond = 253402300799;
+
+// SOURCE_DATE_EPOCH as the report's date and time. Unset or empty: no fixed
+// time. A value that is not a whole number of seconds from 0 to the end of
+// year 9999 is refused, so the report never shows a date it cannot hold.
+bool source_date_epoch(std::optional<korven::DateTime>& fixed, std::string& error) {
+  fixed.reset();
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
-  if (text == nullptr || *text == '\0') return std::nullopt;
+  if (text == nullptr || *text == '\0') return true;
+  const auto refuse = [&error, text] {
+    error = std::string("SOURCE_DATE_EPOCH '") + text + "' is not a number of seconds from 0 to " +
+            std::to_string(kLastReportableSecond) + " (the end of year 9999)";
+    return false;
+  };
   char* end = nullptr;
   errno = 0;
   const long long seconds = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || seconds < 0) return std::nullopt;
+  if (errno != 0 || *end != '\0' || seconds < 0 || seconds > kLastReportableSecond) {
+    return refuse();
+  }
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  gmtime_r(&t, &tm);
-  return korven::DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                          tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  if (gmtime_r(&t, &tm) == nullptr) return refuse();
+  fixed = korven::DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                           tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  return true;
 }
 
 const char* outcome_text(korven::ProblemOutcome o) {
@@ -121,6 +139,38 @@ struct TempDir {
   }
 };
 
+// The engine reads each path from one record of the run-control file: the
+// first 255 characters of one line, trailing blanks dropped.
+bool fits_one_record(const std::string& path) {
+  return !path.empty() && path.size() <= 255 && path.find_first_of("\r\n") == std::string::npos &&
+         path.back() != ' ';
+}
+
+// The path the engine is handed for `real`: `real` itself when it fits a
+// record, else a link of the same name in `link_dir` (a private folder), so the
+// engine never opens a cut or split path. Empty, with `error` and `status`
+// set, when neither can be passed.
+std::string engine_path(const fs::path& real, const fs::path& link_dir, std::string& error,
+                        int& status) {
+  if (fits_one_record(real.string())) return real.string();
+  const fs::path link = link_dir / real.filename();
+  if (!fits_one_record(link.string())) {
+    error = "cannot pass '" + real.string() +
+            "' to the engine: its name is too long or holds a line break";
+    status = kExitUsage;
+    return {};
+  }
+  std::error_code ec;
+  fs::create_directories(link_dir, ec);
+  if (!ec) fs::create_symlink(real, link, ec);
+  if (ec) {
+    error = "cannot pass '" + real.string() + "' to the engine: " + ec.message();
+    status = kExitCantCreate;
+    return {};
+  }
+  return link.string();
+}
+
 int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) {
@@ -128,9 +178,14 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
               << "': " << (ec ? ec.message() : std::string("not a regular file")) << '\n';
     return kExitNoInput;
   }
+  std::optional<korven::DateTime> fixed_time;
+  std::string problem;
+  if (!source_date_epoch(fixed_time, problem)) {
+    std::cerr << "korven: " << problem << '\n';
+    return kExitUsage;
+  }
   const fs::path in_abs = fs::absolute(input);
   const fs::path dir = out_dir ? fs::absolute(*out_dir) : in_abs.parent_path();
-  if (out_dir) fs::create_directories(dir, ec);
   const std::string stem = in_abs.stem().string();
   const fs::path report = dir / (stem + ".out");
   const fs::path plot = dir / (stem + ".plt");
@@ -144,12 +199,6 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
       return kExitUsage;
     }
   }
-  for (const fs::path& p : outputs) {
-    if (!create_empty(p)) {
-      std::cerr << "korven: cannot create '" << p.string() << "': " << std::strerror(errno) << '\n';
-      return kExitCantCreate;
-    }
-  }
 
   TempDir work;
   std::string templ = (fs::temp_directory_path() / "korven-XXXXXX").string();
@@ -158,11 +207,31 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
     return kExitCantCreate;
   }
   work.path = templ;
+  // Every path is settled before any output file is touched.
+  std::vector<std::string> passed;
+  int status = kExitOk;
+  passed.push_back(engine_path(in_abs, work.path / "in", problem, status));
+  for (const fs::path& p : outputs) {
+    if (status == kExitOk) passed.push_back(engine_path(p, work.path / "out", problem, status));
+  }
+  if (status != kExitOk) {
+    std::cerr << "korven: " << problem << '\n';
+    return status;
+  }
+
+  if (out_dir) fs::create_directories(dir, ec);
+  for (const fs::path& p : outputs) {
+    if (!create_empty(p)) {
+      std::cerr << "korven: cannot create '" << p.string() << "': " << std::strerror(errno) << '\n';
+      return kExitCantCreate;
+    }
+  }
+
   const fs::path names = work.path / "NAMES.dat";
   {
     std::ofstream f(names, std::ios::binary);
-    f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n" << in_abs.string() << "\r\n";
-    for (const fs::path& p : outputs) f << p.string() << "\r\n";
+    f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n";
+    for (const std::string& p : passed) f << p << "\r\n";
     if (!f) {
       std::cerr << "korven: cannot write the run-control file in " << work.path.string() << '\n';
       return kExitCantCreate;
@@ -170,14 +239,16 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   }
 
   korven::RunOptions options;
-  if (auto fixed = source_date_epoch()) {
-    options.clock = [t = *fixed] { return t; };
+  if (fixed_time) {
+    options.clock = [t = *fixed_time] { return t; };
   }
   const korven::RunResult result = korven::run(names, options);
 
   switch (result.status) {
     case korven::RunStatus::FilesUnavailable:
-      return kExitNoInput;
+      // The run-control file is the tool's own: failing to read it is no fault of the input.
+      return result.unavailable == korven::UnavailableFile::Input ? kExitNoInput
+                                                                  : kExitCantOpenOutput;
     case korven::RunStatus::RunStopped:
       std::cerr << "korven: run stop" << (result.stop_code ? " " + *result.stop_code : "")
                 << "; see " << report.string() << '\n';

@@ -54,11 +54,20 @@ enum class RunStatus {
   RunStopped,        // a run stop ended the run; see stop_code
 };
 
+// The file that a FilesUnavailable run could not open.
+enum class UnavailableFile {
+  None,
+  RunControl,  // NAMES.dat
+  Input,       // the input data file
+  Output,      // an output file, or one that names the input data file
+};
+
 struct RunResult {
   RunStatus status = RunStatus::Completed;
   std::optional<std::string> stop_code;  // set for a run stop that has a code
   bool input_error = false;              // the run ended on an error found in the input
-  std::string message;                   // what went wrong, when anything did
+  UnavailableFile unavailable = UnavailableFile::None;  // which file, for FilesUnavailable
+  std::string message;                                  // what went wrong, when anything did
   std::vector<ProblemSummary> problems;
 };
 

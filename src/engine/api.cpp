@@ -32,6 +32,7 @@ RunResult run(const std::filesystem::path& names_file, const RunOptions& options
     close_channels(ctx);
     result.status = RunStatus::FilesUnavailable;
     result.message = why.message;
+    result.unavailable = why.file;
     return result;
   }
   try {

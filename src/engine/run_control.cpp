@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "engine/run_context.h"
 
@@ -20,6 +22,11 @@ std::string path_record(FreeReader& names) {
   std::string line = names.read_line();
   if (line.size() > 255) line.resize(255);
   return trim_right(std::move(line));
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 std::string system_reason() {
@@ -72,20 +79,41 @@ bool read_run_control_file(RunContext& ctx, const std::filesystem::path& names_f
 
 bool open_channels(RunContext& ctx, FilesUnavailable& why) {
   const RunControlFile& f = ctx.files;
+  why.file = UnavailableFile::Input;
   try {
     ctx.input.emplace(FreeReader::from_file(f.input_path));
   } catch (const ReadError& e) {
     return unavailable(why, "the input data file", f.input_path, e.found());
   }
-  if (!ctx.report.open_existing(f.report_path)) {
-    return unavailable(why, "the output report", f.report_path, system_reason());
+  struct Output {
+    const char* what;
+    const std::string& path;
+    OutChannel* channel;  // null for the hand-off files, which their phases open
+  };
+  const Output outputs[] = {
+      {"the output report", f.report_path, &ctx.report},
+      {"the plot data file", f.plot_path, &ctx.plot},
+      {"the iteration monitor file", f.monitor_path, &ctx.monitor},
+      {"the p-y hand-off file", f.py_handoff_path, nullptr},
+      {"the earth-pressure hand-off file", f.pressure_handoff_path, nullptr},
+  };
+  why.file = UnavailableFile::Output;
+  for (const Output& o : outputs) {
+    if (same_file(o.path, f.input_path)) {
+      return unavailable(why, o.what, o.path, "it is the input data file");
+    }
   }
-  if (!ctx.plot.open_existing(f.plot_path)) {
-    return unavailable(why, "the plot data file", f.plot_path, system_reason());
+  for (const Output& o : outputs) {
+    if (o.channel != nullptr && !OutChannel::can_open_existing(o.path)) {
+      return unavailable(why, o.what, o.path, system_reason());
+    }
   }
-  if (!ctx.monitor.open_existing(f.monitor_path)) {
-    return unavailable(why, "the iteration monitor file", f.monitor_path, system_reason());
+  for (const Output& o : outputs) {
+    if (o.channel != nullptr && !o.channel->open_existing(o.path)) {
+      return unavailable(why, o.what, o.path, system_reason());
+    }
   }
+  why.file = UnavailableFile::None;
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "korven/run.h"
+
 namespace korven {
 
 struct RunContext;
@@ -11,6 +13,7 @@ struct RunContext;
 // Why the files of a run could not be opened.
 struct FilesUnavailable {
   std::string message;
+  UnavailableFile file = UnavailableFile::RunControl;
 };
 
 // Reads the run-control file into ctx.files. A missing path record writes the
@@ -19,7 +22,9 @@ struct FilesUnavailable {
 bool read_run_control_file(RunContext& ctx, const std::filesystem::path& names_file,
                            FilesUnavailable& why);
 
-// Opens channels 5, 6, 3 and 4 in this order, each as an existing file.
+// Opens channels 5, 6, 3 and 4 in this order, each as an existing file. No
+// output file is emptied before all of them are known to open, and none may be
+// the input data file.
 bool open_channels(RunContext& ctx, FilesUnavailable& why);
 
 // Closes channels 6, 5, 3 and 4 (channel 2 is never held open).

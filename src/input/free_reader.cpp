@@ -62,6 +62,35 @@ std::optional<std::int32_t> parse_integer(std::string_view s) {
   return static_cast<std::int32_t>(value);
 }
 
+// Whether a well-formed number ("-12.5e-3" style) is below one in magnitude:
+// the decimal exponent of its first non-zero digit is negative.
+bool below_one(std::string_view normal) {
+  const std::size_t e = normal.find('e');
+  const std::string_view mantissa = normal.substr(0, e);
+  long long place = 0;  // exponent of the first non-zero digit, before the 'e' part
+  bool found = false;
+  const std::size_t point = mantissa.find('.');
+  const std::size_t int_end = point == std::string_view::npos ? mantissa.size() : point;
+  for (std::size_t i = 0; i < mantissa.size() && !found; ++i) {
+    const char c = mantissa[i];
+    if (c < '1' || c > '9') continue;
+    found = true;
+    place = i < int_end ? static_cast<long long>(int_end - i - 1)
+                        : -static_cast<long long>(i - int_end);
+  }
+  if (!found) return true;
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t i = e + 1;
+    const bool negative = normal[i] == '-';
+    if (normal[i] == '-' || normal[i] == '+') ++i;
+    for (; i < normal.size() && exponent < 1'000'000'000; ++i)
+      exponent = exponent * 10 + (normal[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent < 0;
+}
+
 // Integer, fixed point, or either with an E or D exponent. The syntax is checked
 // here so that from_chars never sees anything it would read differently
 // (hex, inf, nan, a '+' it rejects).
@@ -93,7 +122,14 @@ std::optional<double> parse_real(std::string_view s) {
   double value = 0.0;
   const char* end = normal.data() + normal.size();
   const auto [ptr, ec] = std::from_chars(normal.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;  // out of range included
+  if (ptr != end) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small for any double reads as zero, as a list-directed read gives;
+    // too large stays an error.
+    if (below_one(normal)) return 0.0;
+    return std::nullopt;
+  }
+  if (ec != std::errc()) return std::nullopt;
   return value;
 }
 
@@ -241,23 +277,49 @@ class RecordScanner {
   std::string raw_;
 };
 
-void assign(const ReadTarget& target, const RecordScanner& scan) {
+// One value of a record, converted for its target but not yet stored.
+struct StagedValue {
+  const ReadTarget* target = nullptr;
+  std::int32_t integer = 0;
+  double real = 0.0;
+  std::string text;
+};
+
+StagedValue convert(const ReadTarget& target, const RecordScanner& scan) {
   const char* expected = kind_name(target.kind);
+  StagedValue v;
+  v.target = &target;
   switch (target.kind) {
     case ReadTarget::Kind::Integer: {
       const auto value = scan.quoted() ? std::nullopt : parse_integer(scan.text());
       if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
-      *static_cast<int*>(target.place) = *value;
-      return;
+      v.integer = *value;
+      break;
     }
     case ReadTarget::Kind::Real: {
       const auto value = scan.quoted() ? std::nullopt : parse_real(scan.text());
       if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
-      *static_cast<double*>(target.place) = *value;
-      return;
+      v.real = *value;
+      break;
     }
     case ReadTarget::Kind::Text:
-      store_text(*static_cast<std::string*>(target.place), scan.text(), target.width);
+      v.text = scan.text();
+      break;
+  }
+  return v;
+}
+
+void store(const StagedValue& v) {
+  const ReadTarget& target = *v.target;
+  switch (target.kind) {
+    case ReadTarget::Kind::Integer:
+      *static_cast<int*>(target.place) = v.integer;
+      return;
+    case ReadTarget::Kind::Real:
+      *static_cast<double*>(target.place) = v.real;
+      return;
+    case ReadTarget::Kind::Text:
+      store_text(*static_cast<std::string*>(target.place), v.text, target.width);
       return;
   }
 }
@@ -322,6 +384,10 @@ void FreeReader::read(std::initializer_list<ReadTarget> targets) {
     return;
   }
   RecordScanner scan(lines_, next_line_);
+  // Nothing is stored until the whole record has been read, so a failed read
+  // leaves every target of the record as it was.
+  std::vector<StagedValue> staged;
+  staged.reserve(targets.size());
   try {
     auto item = RecordScanner::Item::Null;
     int copies_left = 0;
@@ -332,12 +398,13 @@ void FreeReader::read(std::initializer_list<ReadTarget> targets) {
         copies_left = scan.repeat();
       }
       --copies_left;
-      if (item == RecordScanner::Item::Value) assign(target, scan);
+      if (item == RecordScanner::Item::Value) staged.push_back(convert(target, scan));
     }
   } catch (const ReadError&) {
     next_line_ = std::min(lines_.size(), scan.row() + 1);
     throw;
   }
+  for (const StagedValue& v : staged) store(v);
   next_line_ = scan.row() + 1;  // the rest of the last line is skipped
 }
 

@@ -52,7 +52,7 @@ void read_specified_pressures(RunContext& ctx) {
   }
   PressureTable& table = ctx.earth_pressure.table;
   table.rows.clear();
-  table.announced = count;
+  table.announced = 0;
   ctx.driver.reading = "the specified active earth pressures";
   // A short record keeps the values of the one before.
   double depth = 0.0;
@@ -66,6 +66,7 @@ void read_specified_pressures(RunContext& ctx) {
     row.col(2) = pressure * ctx.control.h;
     table.rows.push_back(row);
   }
+  table.announced = count;
 }
 
 void apply_specified_pressures(RunContext& ctx) {

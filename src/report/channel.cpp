@@ -32,13 +32,18 @@ OutChannel& OutChannel::operator=(OutChannel&& other) noexcept {
   return *this;
 }
 
-bool OutChannel::open_existing(const std::string& path) {
-  close();
+bool OutChannel::can_open_existing(const std::string& path) {
   // "r+" fails on a missing file, so the engine never creates one.
   std::FILE* f = std::fopen(path.c_str(), "r+b");
   if (f == nullptr) return false;
   std::fclose(f);
-  f = std::fopen(path.c_str(), "wb");
+  return true;
+}
+
+bool OutChannel::open_existing(const std::string& path) {
+  close();
+  if (!can_open_existing(path)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   file_ = f;
   done_.clear();

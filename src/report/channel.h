@@ -20,6 +20,8 @@ class OutChannel {
   // Opens an existing file and empties it; never creates one. Returns false
   // (with errno set by the system) when the file is missing or unwritable.
   bool open_existing(const std::string& path);
+  // Whether open_existing would succeed, without emptying the file.
+  static bool can_open_existing(const std::string& path);
   // Keeps everything in memory; text() returns it. Used by tests and hand-offs.
   void open_memory();
   // Flushes, ends an open line and closes the file. Closing a closed channel does nothing.

@@ -269,13 +269,20 @@ class Parser {
       case 'I':
         r.op = Op::Integer;
         // I0 is the Fortran minimal width: the fewest columns that hold the value.
-        r.w =
-            static_cast<std::uint16_t>(peek() == '0' ? number("width of I") : width("width of I"));
+        if (peek() == '0') {
+          ++i_;
+          if (is_digit(peek())) fail("width of I with a leading zero");
+          r.w = 0;
+        } else {
+          r.w = static_cast<std::uint16_t>(width("width of I"));
+        }
         r.d = 1;
         if (peek() == '.') {
           ++i_;
           const int m = number("minimum digits of I");
           if (r.w != 0 && m > r.w) fail("I with more minimum digits than its width");
+          // I0.m takes m digits and a sign.
+          if (r.w == 0 && m > edit::kMaxWidth - 1) fail("minimum digits of I0 out of range");
           r.d = static_cast<std::int16_t>(m);
         }
         break;

@@ -103,10 +103,14 @@ void read_soil_layers(RunContext& ctx) {
   }
   if (soil.loading == 0 && soil.ncycles < 1.0e-6) soil.ncycles = kDefaultCycles;
 
-  soil.layers.resize(static_cast<std::size_t>(nlayer));
+  // Fields a short record leaves unread keep the values of the layer before;
+  // the table itself changes only once every layer is read.
+  std::vector<SoilLayer> layers = soil.layers;
+  layers.resize(static_cast<std::size_t>(nlayer));
   for (int i = 0; i < nlayer; ++i) {
-    read_layer(ctx, soil.layers[static_cast<std::size_t>(i)], i + 1);
+    read_layer(ctx, layers[static_cast<std::size_t>(i)], i + 1);
   }
+  soil.layers = std::move(layers);
 }
 
 }  // namespace korven

@@ -138,14 +138,15 @@ class SectionReader {
 
 void read_cross_sections(RunContext& ctx) {
   ctx.driver.reading = "the cross sections";
-  auto& sections = ctx.sections.cross_sections;
-  sections.assign(static_cast<std::size_t>(ctx.control.nxsec), CrossSection{});
+  // The table changes only once all its records are read.
+  std::vector<CrossSection> sections(static_cast<std::size_t>(ctx.control.nxsec));
   int number = 0;
   for (CrossSection& cs : sections) {
     SectionReader(ctx, ++number).read(cs);
     set_bending_stiffness(cs, ctx.control.si());
     cs.equivalent_diameter = equivalent_diameter(cs);
   }
+  ctx.sections.cross_sections = std::move(sections);
 }
 
 }  // namespace korven::structure

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/messages.h"
 #include "engine/run_context.h"
@@ -247,15 +249,15 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
     write(ctx.report, KORVEN_LAYOUT(msg::kNegativeRestraintCountLayout), restraints);
     throw AnalysisStop();
   }
-  ctx.supports.tie_backs = tie_backs;
-  ctx.supports.struts = struts;
-
   const int total = restraints + tie_backs + struts;
   RangeChain<5> chain(load_targets(wall));
   // Fields that a short record leaves unread keep the previous record's values.
   Restraint last_restraint;
   int restraint_code = 0;
   Support last_support;
+  // The support table takes its entries and counts together once every record
+  // has been read: an error part way leaves it as it was, never out of step.
+  std::vector<Support> supports;
   std::string record;
   for (int i = 1; i <= total; ++i) {
     SupportRecord rec;
@@ -278,7 +280,7 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
                         : record_name("STRUT", i - restraints - tie_backs);
       const Support sp = read_support(ctx, tie_back ? SupportKind::kTieBack : SupportKind::kStrut,
                                       record, last_support);
-      ctx.supports.entries.push_back(sp);
+      supports.push_back(sp);
       rec.from = rec.to = sp.station;
       rec.values.q = sp.load;
       rec.values.s = sp.stiffness;
@@ -290,6 +292,9 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
     check_in_order(ctx, chain.add(rec.code, rec.from, rec.to, load_values(rec.values)));
   }
   check_range_closed(ctx, chain.open(), record);
+  ctx.supports.entries = std::move(supports);
+  ctx.supports.tie_backs = tie_backs;
+  ctx.supports.struts = struts;
   return total;
 }
 

@@ -14,8 +14,9 @@ namespace {
 
 // Point records: moment first, curvature second.
 void read_points(FreeReader& in, int count, std::vector<MomentCurvaturePoint>& points) {
-  points.assign(static_cast<std::size_t>(count), MomentCurvaturePoint{});
-  for (MomentCurvaturePoint& p : points) in.read({p.moment, p.curvature});
+  std::vector<MomentCurvaturePoint> read(static_cast<std::size_t>(count));
+  for (MomentCurvaturePoint& p : read) in.read({p.moment, p.curvature});
+  points = std::move(read);
 }
 
 void read_user_tables(RunContext& ctx) {
@@ -29,9 +30,10 @@ void read_user_tables(RunContext& ctx) {
   FreeReader& in = ctx.in();
   int ignored = 0;
   in.read({ignored});
-  tables.resize(static_cast<std::size_t>(count));
+  // The tables change only once all their records are read.
+  std::vector<StiffnessSet> read(static_cast<std::size_t>(count));
   int k = 0;
-  for (StiffnessSet& t : tables) {
+  for (StiffnessSet& t : read) {
     ++k;
     int points = 0;
     in.read({t.thrust});
@@ -40,6 +42,7 @@ void read_user_tables(RunContext& ctx) {
     if (points > kMaxUserStiffnessPoints) stop_with_capacity_error(ctx.report);
     read_points(in, points, t.points);
   }
+  tables = std::move(read);
 }
 
 // A type 10 section must name a table of this problem with a usable curve.
@@ -65,9 +68,9 @@ void read_generated_sets(RunContext& ctx, int number, CrossSection& cs) {
   in.read({ignored, count});
   if (count < 0) stop_negative_section_count(ctx.report, number, "NONLINEAR EI SETS", count);
   if (count > kMaxStiffnessSets) stop_with_capacity_error(ctx.report);
-  cs.stiffness_sets.assign(static_cast<std::size_t>(count), StiffnessSet{});
+  std::vector<StiffnessSet> sets(static_cast<std::size_t>(count));
   int j = 0;
-  for (StiffnessSet& set : cs.stiffness_sets) {
+  for (StiffnessSet& set : sets) {
     ++j;
     int points = 0;
     in.read({set.thrust, set.second_value});
@@ -76,6 +79,7 @@ void read_generated_sets(RunContext& ctx, int number, CrossSection& cs) {
     if (points > kMaxStiffnessSetPoints) stop_with_capacity_error(ctx.report);
     read_points(in, points, set.points);
   }
+  cs.stiffness_sets = std::move(sets);
 }
 
 // Sections that take their table from the user tables are checked there.

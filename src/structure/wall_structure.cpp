@@ -23,8 +23,8 @@ void check_section_counts(RunContext& ctx) {
 
 void read_wall_sections(RunContext& ctx) {
   ctx.driver.reading = "the wall sections";
-  auto& wall_sections = ctx.sections.wall_sections;
-  wall_sections.assign(static_cast<std::size_t>(ctx.control.nwsec), WallSection{});
+  // The table changes only once all its records are read.
+  std::vector<WallSection> wall_sections(static_cast<std::size_t>(ctx.control.nwsec));
   int k = 0;
   for (WallSection& w : wall_sections) {
     ++k;
@@ -33,6 +33,7 @@ void read_wall_sections(RunContext& ctx) {
       structure::stop_bad_section_reference(ctx.report, k, w.section, ctx.control.nxsec);
     }
   }
+  ctx.sections.wall_sections = std::move(wall_sections);
 }
 
 }  // namespace

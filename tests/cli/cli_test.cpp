@@ -1,11 +1,11 @@
 // The command-line tool as a user runs it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -14,21 +14,8 @@ namespace {
 using testing::HostDir;
 using testing::read_file;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run_cli(const HostDir& host, const std::string& args, const std::string& env = "") {
-  const std::string out = host.path("stdout.txt").string();
-  const std::string err = host.path("stderr.txt").string();
-  std::string cmd = env;
-  cmd.append(" '").append(KORVEN_CLI_PATH).append("' ").append(args);
-  cmd.append(" > '").append(out).append("' 2> '").append(err).append("'");
-  const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
-}
+using Outcome = testing::CliOutcome;
+using testing::run_cli;
 
 const std::string kProblem =
     "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n";

@@ -133,9 +133,22 @@ TEST(FreeReaderNumbers, RealFieldsTakeEveryDecimalForm) {
     double value;
   };
   const Case cases[] = {
-      {"1D-3", 0.001},    {"1d-3", 0.001}, {"2.5E2", 250.0},   {"2.5e+2", 250.0},
-      {"-4.0D0", -4.0},   {"+.5", 0.5},    {"5.", 5.0},        {"17", 17.0},
-      {"-0.125", -0.125}, {"3.E1", 30.0},  {"1e-310", 1e-310},
+      {"1D-3", 0.001},
+      {"1d-3", 0.001},
+      {"2.5E2", 250.0},
+      {"2.5e+2", 250.0},
+      {"-4.0D0", -4.0},
+      {"+.5", 0.5},
+      {"5.", 5.0},
+      {"17", 17.0},
+      {"-0.125", -0.125},
+      {"3.E1", 30.0},
+      {"1e-310", 1e-310},
+      // Below the smallest double: zero, as a list-directed read gives.
+      {"1.0E-400", 0.0},
+      {"-1D-999", 0.0},
+      {"0.0001e-321", 0.0},
+      {"12.5e-99999999999999", 0.0},
   };
   for (const Case& c : cases) {
     FreeReader r(std::string(c.text) + "\n");
@@ -342,7 +355,8 @@ TEST(FreeReaderErrors, EachFailureNamesItsLineWhatWasExpectedAndWhatWasFound) {
       {"nan\n", {K::R}, 1, "a real", "nan"},
       {"0x10\n", {K::R}, 1, "a real", "0x10"},
       {"1e999\n", {K::R}, 1, "a real", "1e999"},
-      {"1e-400\n", {K::R}, 1, "a real", "1e-400"},
+      {"0.1e310\n", {K::R}, 1, "a real", "0.1e310"},
+      {"1000e99999999999999\n", {K::R}, 1, "a real", "1000e99999999999999"},
       {"1.0 2*2.5\n", {K::R, K::R, K::I}, 1, "an integer", "2.5"},
       {"0*5\n", {K::I}, 1, "an integer", "0*5"},
       {"'ab'cd\n", {K::T}, 1, "a text", "'ab'cd"},
@@ -362,6 +376,23 @@ TEST(FreeReaderErrors, EachFailureNamesItsLineWhatWasExpectedAndWhatWasFound) {
       EXPECT_EQ(e.found(), c.found) << c.content;
     }
   }
+}
+
+TEST(FreeReaderErrors, AFailedRecordLeavesEveryFieldAsItWas) {
+  // Counts and the tables they size change together only when a record reads whole.
+  FreeReader r("4 5 x\n");
+  int a = 1, b = 2, c = 3;
+  EXPECT_THROW(r.read_values(a, b, c), ReadError);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);
+  FreeReader end("7 'name'\n");
+  int n = 0;
+  std::string name = "old";
+  double x = 9.0;
+  EXPECT_THROW(end.read({n, text_target(name, 0), x}), ReadError);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(name, "old");
 }
 
 TEST(FreeReaderErrors, MessageReadsLikeTheLineItNames) {

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // I0: the fewest columns that hold the value.
         Case{"'L',I0,'.'", {12}, "L12.\r\n"}, Case{"I0", {-305}, "-305\r\n"},
         Case{"I0", {0}, "0\r\n"}, Case{"I0.3", {7}, "007\r\n"},
+        // The widest I0.m: 254 digits and the sign fill the widest field.
+        Case{"I0.254", {-7}, "-" + std::string(253, '0') + "7\r\n"},
         Case{"2I4", {1, -2}, "   1  -2\r\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,15 +146,12 @@ TEST(Layout, ContinuesAnOpenLineAndLeadingSlashEndsIt) {
 }
 
 TEST(Layout, RejectsMalformedLayouts) {
-  const char* bad[] = {"I",          "F10",   "F10.",
-                       "E10",        "'abc",  "(I3",
-                       "I3)",        "2'ab'", "()",
-                       "I3,,I4",     "I3,",   ",I3",
-                       "0X",         "Q5",    "I300",
-                       "I3.4",       "-1X",   "E10.3E0",
-                       "2",          "P",     "A0",
-                       "L",          "0(I3)", "+1E10.3",
-                       "-300PE10.3", "300P",  "(((((((((((((((((I1)))))))))))))))))"};
+  const char* bad[] = {"I", "F10", "F10.", "E10", "'abc", "(I3", "I3)", "2'ab'", "()", "I3,,I4",
+                       "I3,", ",I3", "0X", "Q5", "I300", "I3.4", "-1X", "E10.3E0", "2", "P", "A0",
+                       "L", "0(I3)", "+1E10.3", "-300PE10.3", "300P",
+                       "(((((((((((((((((I1)))))))))))))))))",
+                       // Zero-led widths, and I0 minimum digits past the widest field.
+                       "I0300", "I05", "I0.300", "I0.255"};
   for (const char* text : bad) {
     EXPECT_THROW(Layout{text}, LayoutError) << text;
   }

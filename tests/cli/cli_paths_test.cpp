@@ -1,0 +1,128 @@
+// Paths and settings that the command-line tool cannot hand to the engine as
+// they are: long paths, line breaks, and report times out of range. Each is run
+// through the real korven process.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/cli_process.h"
+#include "support/run_fixture.h"
+
+namespace korven {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HostDir;
+using testing::read_file;
+using testing::run_cli;
+
+const std::string kProblem =
+    "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n";
+
+const std::string kEndOfAnalysis = "     END OF ANALYSIS" + std::string(29, ' ') + "\r\n";
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A folder inside the host whose absolute path has exactly `length` characters.
+fs::path folder_of_length(const HostDir& host, std::size_t length) {
+  const std::size_t base = host.dir().string().size() + 1;
+  EXPECT_LT(base + 10, length);
+  const fs::path folder = host.dir() / std::string(length - base, 'd');
+  fs::create_directories(folder);
+  EXPECT_EQ(folder.string().size(), length);
+  return folder;
+}
+
+// The engine keeps the first 255 characters of a path record: these output
+// folders make the report's path cut to the name of an unrelated file.
+TEST(CliPaths, ALongOutputPathWritesItsOwnFileAndNoOther) {
+  struct Case {
+    const char* stem;
+    std::size_t folder_length;
+    const char* bystander;  // what the cut report path would name
+  };
+  const Case cases[] = {
+      {"cantilever-sand", 250, "cant"},  // 250 + "/" + "cant" = 255
+      {"minimal", 245, "minimal.o"},     // a 257-character report path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    HostDir host("cli_long");
+    host.write(std::string(c.stem) + ".dat", kProblem);
+    const fs::path folder = folder_of_length(host, c.folder_length);
+    const fs::path bystander = folder / c.bystander;
+    std::ofstream(bystander, std::ios::binary) << "not korven's";
+    const std::string report = (folder / (std::string(c.stem) + ".out")).string();
+    ASSERT_GT(report.size(), 255u);
+    ASSERT_EQ(report.substr(0, 255), bystander.string());
+
+    const auto o = run_cli(host, "run '" + host.path(std::string(c.stem) + ".dat").string() +
+                                     "' --out '" + folder.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read_file(bystander), "not korven's");
+    const std::string text = read_file(report);
+    EXPECT_NE(text.find("     Name of output file         : " + std::string(c.stem) + ".out\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(ends_with(text, kEndOfAnalysis));
+    EXPECT_NE(o.out.find("report: " + report + "\n"), std::string::npos);
+    for (const char* ext : {".plt", ".mon", ".pyc", ".epr"}) {
+      EXPECT_TRUE(fs::exists(folder / (std::string(c.stem) + ext))) << ext;
+    }
+  }
+}
+
+TEST(CliPaths, ALineBreakInAFolderIsPassedWhole) {
+  HostDir host("cli_break_dir");
+  host.write("wall.dat", kProblem);
+  const fs::path folder = host.dir() / "part\none";
+  const auto o =
+      run_cli(host, "run '" + host.path("wall.dat").string() + "' --out '" + folder.string() + "'");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(ends_with(read_file(folder / "wall.out"), kEndOfAnalysis));
+  EXPECT_FALSE(fs::exists(host.dir() / "part")) << "the path was split at its line break";
+}
+
+TEST(CliPaths, AFileNameWithALineBreakIsRefusedTouchingNothing) {
+  HostDir host("cli_break_name");
+  host.write("wa\nll.dat", kProblem);
+  const auto o = run_cli(host, "run '" + host.path("wa\nll.dat").string() + "'");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("cannot pass"), std::string::npos) << o.err;
+  for (const auto& entry : fs::directory_iterator(host.dir())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "wa\nll.dat" || name == "stdout.txt" || name == "stderr.txt") << name;
+  }
+}
+
+TEST(CliPaths, SourceDateEpochOutOfRangeIsRefusedTouchingNothing) {
+  const char* bad[] = {"253402300800", "100000000000000000", "-1", "12abc", "1e9"};
+  for (const char* value : bad) {
+    SCOPED_TRACE(value);
+    HostDir host("cli_epoch_bad");
+    host.write("wall.dat", kProblem);
+    const auto o = run_cli(host, "run '" + host.path("wall.dat").string() + "'",
+                           std::string("SOURCE_DATE_EPOCH='") + value + "'");
+    EXPECT_EQ(o.status, 64);
+    EXPECT_NE(o.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(host.path("wall.out")));
+  }
+}
+
+TEST(CliPaths, SourceDateEpochAtTheLastReportableSecond) {
+  HostDir host("cli_epoch_last");
+  host.write("wall.dat", kProblem);
+  // 253402300799 s after 1970-01-01 is 9999-12-31 23:59:59 UTC.
+  const auto o = run_cli(host, "run '" + host.path("wall.dat").string() + "'",
+                         "SOURCE_DATE_EPOCH=253402300799");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(read_file(host.path("wall.out")).find("Date:  December 31, 9999     Time:  23:59:59"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace korven
