@@ -58,6 +58,16 @@ Deck two_problem_deck() {
   return d;
 }
 
+// The report with its host folder, which differs from run to run, named HOST.
+std::string without_folder(std::string report, const HostDir& host) {
+  const std::string folder = host.dir().string();
+  for (std::size_t at = report.find(folder); at != std::string::npos;
+       at = report.find(folder, at)) {
+    report.replace(at, folder.size(), "HOST");
+  }
+  return report;
+}
+
 struct Reference {
   std::string report_head;  // problem 1's part of the report, frame to results
   testing::PlotProblem plot;
@@ -71,7 +81,7 @@ Reference problem_one_alone(const Deck& d) {
   host.prepare(alone);
   const RunResult r = host.run();
   EXPECT_EQ(r.status, RunStatus::Completed);
-  std::string report = host.report();
+  std::string report = without_folder(host.report(), host);
   const std::string closing = "\r\n\r\n" + kEndOfAnalysis + "\r\n";
   EXPECT_EQ(report.substr(report.size() - closing.size()), closing);
   report.resize(report.size() - closing.size());
@@ -109,8 +119,8 @@ TEST(CutDeck, ProblemOneSurvivesACutAtEveryRecordOfProblemTwo) {
 
     // The report: problem 1 as it is alone, then the read error naming the end
     // of the file, then the closing lines.
-    const std::string report = host.report();
-    ASSERT_EQ(report.compare(0, ref.report_head.size(), ref.report_head), 0);
+    const std::string report = without_folder(host.report(), host);
+    ASSERT_EQ(report.substr(0, ref.report_head.size()), ref.report_head);
     const std::vector<std::string> lines = split_lines(report);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines.back(), kEndOfAnalysis);
