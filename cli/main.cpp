@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korven/run.h"
+#include "view/command.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,8 @@ constexpr int kExitNoInput = 66;
 constexpr int kExitCantCreate = 73;
 
 void print_help(std::ostream& out) {
-  out << "Usage: korven run INPUT [--out DIR]\n"
+  out << "Usage: korven run INPUT [--out DIR] [--html]\n"
+         "       korven view PLOT [-o HTML] [--report REPORT]\n"
          "       korven --help | --version\n"
          "\n"
          "Analyses the retaining-wall problems of the input data file INPUT and writes,\n"
@@ -42,7 +44,8 @@ void print_help(std::ostream& out) {
          "  NAME.mon   iteration monitor file\n"
          "  NAME.pyc   p-y curve hand-off file\n"
          "  NAME.epr   earth-pressure hand-off file\n"
-         "where NAME is INPUT without its extension.\n"
+         "where NAME is INPUT without its extension, and with --html NAME.html, a page of\n"
+         "charts that opens in a browser ('korven view --help' says more).\n"
          "\n"
          "The report's date and time come from SOURCE_DATE_EPOCH when it is set, so that\n"
          "two runs of one input give identical files.\n"
@@ -121,7 +124,7 @@ struct TempDir {
   }
 };
 
-int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
+int run_command(const fs::path& input, const std::optional<fs::path>& out_dir, bool html) {
   std::error_code ec;
   if (!fs::is_regular_file(input, ec)) {
     std::cerr << "korven: cannot read input '" << input.string()
@@ -174,6 +177,12 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
     options.clock = [t = *fixed] { return t; };
   }
   const korven::RunResult result = korven::run(names, options);
+  if (html && result.status != korven::RunStatus::FilesUnavailable) {
+    const fs::path page = dir / (stem + ".html");
+    const int s = korven::view::write_page(plot, report, page, std::cerr);
+    if (s == korven::view::kExitUnreadable || s == kExitCantCreate || s == kExitUsage) return s;
+    std::cout << "page: " << page.string() << '\n';
+  }
 
   switch (result.status) {
     case korven::RunStatus::FilesUnavailable:
@@ -214,12 +223,14 @@ int main(int argc, char** argv) {
     std::cout << "korven " << kVersion << '\n';
     return kExitOk;
   }
+  if (args[0] == "view") return korven::view::view_command(args, std::cout, std::cerr);
   if (args[0] != "run") {
     std::cerr << "korven: unknown command '" << args[0] << "'\nTry 'korven --help'.\n";
     return kExitUsage;
   }
   std::optional<fs::path> input;
   std::optional<fs::path> out_dir;
+  bool html = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--out" || args[i] == "-o") {
       if (i + 1 >= args.size()) {
@@ -229,6 +240,8 @@ int main(int argc, char** argv) {
       out_dir = args[++i];
     } else if (args[i].rfind("--out=", 0) == 0) {
       out_dir = args[i].substr(6);
+    } else if (args[i] == "--html") {
+      html = true;
     } else if (args[i] == "--help") {
       print_help(std::cout);
       return kExitOk;
@@ -246,5 +259,5 @@ int main(int argc, char** argv) {
     std::cerr << "korven: run needs an INPUT file\nTry 'korven --help'.\n";
     return kExitUsage;
   }
-  return run_command(*input, out_dir);
+  return run_command(*input, out_dir, html);
 }
