@@ -24,7 +24,8 @@ const DateTime kFixedTime{2024, 3, 5, 9, 7, 3};
 
 std::vector<std::filesystem::path> example_inputs() {
   std::vector<std::filesystem::path> inputs;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
+  for (const auto& e :
+       std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
     if (e.path().extension() == ".dat") inputs.push_back(e.path());
   }
   std::sort(inputs.begin(), inputs.end());
