@@ -20,6 +20,7 @@
 #include "korven/analysis.h"
 #include "korven/run.h"
 #include "summary_json.h"
+#include "view/command.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,9 @@ using korven::cli::kExitRunStop;
 using korven::cli::kExitUsage;
 
 void print_help(std::ostream& out) {
-  out << "Usage: korven run INPUT... [--out DIR] [--jobs N] [--quiet] [--json] [--summary FILE]\n"
+  out << "Usage: korven run INPUT... [--out DIR] [--html] [--jobs N] [--quiet] [--json]\n"
+         "                  [--summary FILE]\n"
+         "       korven view PLOT [-o HTML] [--report REPORT]\n"
          "       korven --help | --version\n"
          "\n"
          "Analyses the retaining-wall problems of each input data file INPUT and writes,\n"
@@ -46,7 +49,8 @@ void print_help(std::ostream& out) {
          "  NAME.mon   iteration monitor file\n"
          "  NAME.pyc   p-y curve hand-off file\n"
          "  NAME.epr   earth-pressure hand-off file\n"
-         "where NAME is INPUT without its extension.\n"
+         "where NAME is INPUT without its extension, and with --html NAME.html, a page of\n"
+         "charts that opens in a browser ('korven view --help' says more).\n"
          "\n"
          "The report's date and time come from SOURCE_DATE_EPOCH when it is set, so that\n"
          "two runs of one input give identical files.\n"
@@ -136,6 +140,7 @@ struct RunSettings {
   std::optional<fs::path> out_dir;
   bool quiet = false;     // drop the engine's console lines
   bool summaries = true;  // the summary lines on standard output
+  bool html = false;      // also the page of charts
   korven::Clock clock;
 };
 
@@ -173,9 +178,11 @@ korven::cli::InputRun run_command(const fs::path& input, const RunSettings& sett
   using korven::cli::InputRun;
   InputRun r;
   r.input = input;
+  std::ostringstream out;
   std::ostringstream err;
   const auto finish = [&](int status) {
     r.status = status;
+    if (settings.summaries) r.out = out.str();
     r.err = err.str();
     return r;
   };
@@ -247,19 +254,26 @@ korven::cli::InputRun run_command(const fs::path& input, const RunSettings& sett
     r.problems.push_back({p.summary, p.title, p.units, std::move(p.supports)});
   }
 
+  if (settings.html) {
+    const fs::path page = paths.report.parent_path() / (in_abs.stem().string() + ".html");
+    const int s = korven::view::write_page(paths.plot, paths.report, page, err);
+    if (s == korven::view::kExitUnreadable || s == kExitCantCreate || s == kExitUsage) {
+      return finish(s);
+    }
+    out << "page: " << page.string() << '\n';
+  }
+
   if (a.status == korven::RunStatus::RunStopped) {
     err << "korven: run stop" << (a.stop_code ? " " + *a.stop_code : "") << "; see "
         << paths.report.string() << '\n';
     return finish(kExitRunStop);
   }
-  std::ostringstream out;
   bool all_completed = true;
   for (const korven::ProblemResult& p : a.problems) {
     print_summary(out, p.summary);
     if (p.summary.outcome != korven::ProblemOutcome::Completed) all_completed = false;
   }
   out << "report: " << paths.report.string() << '\n';
-  if (settings.summaries) r.out = out.str();
   if (a.input_error) {
     err << "korven: the run ended on an input error; see " << paths.report.string() << '\n';
     return finish(kExitInputError);
@@ -315,6 +329,7 @@ int main(int argc, char** argv) {
     std::cout << "korven " << kVersion << '\n';
     return kExitOk;
   }
+  if (args[0] == "view") return korven::view::view_command(args, std::cout, std::cerr);
   if (args[0] != "run") {
     std::cerr << "korven: unknown command '" << args[0] << "'\nTry 'korven --help'.\n";
     return kExitUsage;
@@ -359,6 +374,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
       }
       summary_file = *value;
+    } else if (a == "--html") {
+      settings.html = true;
     } else if (a == "--json") {
       json_to_stdout = true;
     } else if (a == "--quiet" || a == "-q") {
