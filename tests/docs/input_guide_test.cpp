@@ -173,10 +173,10 @@ TEST(InputGuide, RecordGroupNamesMatchTheReadErrorNames) {
 TEST(InputGuide, EveryExampleIsCrossReferenced) {
   const std::string guide = read_file(kSource / "docs/input.md");
   int decks = 0;
-  for (const auto& e : fs::directory_iterator(kSource / "examples")) {
+  for (const auto& e : fs::recursive_directory_iterator(kSource / "examples")) {
     if (e.path().extension() != ".dat") continue;
     ++decks;
-    const std::string name = "examples/" + e.path().filename().string();
+    const std::string name = fs::relative(e.path(), kSource).generic_string();
     EXPECT_NE(guide.find("`" + name + "`"), std::string::npos) << name << " is not in the guide";
   }
   EXPECT_GT(decks, 0);

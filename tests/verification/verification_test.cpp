@@ -850,12 +850,18 @@ TEST(Verification, Manual) {
     // the horizontal forces of tie backs and struts, lateral restraints, node
     // reactions of specified deflections, and the deck's own loads.
     std::vector<std::filesystem::path> examples;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(KORVEN_SOURCE_DIR) + "/examples")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(KORVEN_SOURCE_DIR) + "/examples")) {
       if (entry.path().extension() == ".dat") examples.push_back(entry.path());
     }
     std::sort(examples.begin(), examples.end());
-    for (const auto& path : examples) equilibrium(path.stem().string(), run_deck(read_file(path)));
+    for (const auto& path : examples) {
+      const std::string name =
+          std::filesystem::relative(path, std::string(KORVEN_SOURCE_DIR) + "/examples")
+              .replace_extension()
+              .generic_string();
+      equilibrium(name, run_deck(read_file(path)));
+    }
   }
 
   write_manual();
