@@ -84,17 +84,16 @@ struct ProblemView {
   std::size_t number = 0;
 };
 
-// The outcome the summary shows; a problem whose run ended on an error has no
-// results of its own, whatever its result block repeats.
+// The outcome the summary shows. With a report, a problem without an outcome
+// line (an input error, a run stop, a negative iteration limit) stopped the run
+// before its results, whatever its result block repeats.
 std::string outcome_of(const ProblemView& v) {
-  if (v.facts != nullptr && !v.facts->errors.empty()) return "stopped";
-  if (v.plot == nullptr || !v.plot->result) return "stopped";
-  if (v.plot->result->failed) return v.facts ? outcome_key(v.facts->outcome) : "failed";
-  if (v.facts != nullptr && v.facts->outcome != Outcome::Unknown &&
-      v.facts->outcome != Outcome::Completed) {
+  if (v.facts != nullptr) {
+    if (!v.facts->errors.empty() || v.facts->outcome == Outcome::Unknown) return "stopped";
     return outcome_key(v.facts->outcome);
   }
-  return "completed";
+  if (v.plot == nullptr || !v.plot->result) return "stopped";
+  return v.plot->result->failed ? "failed" : "completed";
 }
 
 void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double> h,
@@ -176,12 +175,11 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   }
   j.end_object();
   if (p == nullptr || !p->result) {
-    missing.push_back(name +
-                      " has no result block: the run ended before its results were written.");
+    missing.push_back(name + " has no result block in the plot data file.");
   } else if (stale) {
     missing.push_back(name +
-                      " ended the run on an error; its result block repeats values held from "
-                      "before and is not drawn.");
+                      " ended the run before its results; its result block repeats values held "
+                      "from before and is not drawn.");
   }
 }
 

@@ -58,6 +58,9 @@ ReportFacts read_report_facts(std::string_view report) {
       heading_next = false;
       continue;
     }
+    if (!p->heading.empty() && line == p->heading) {
+      continue;  // the heading again before the results; a title may read like anything
+    }
     if (line == "END OF ANALYSIS") {
       facts.end_of_analysis = true;
     } else if (line.rfind("GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY", 0) == 0) {

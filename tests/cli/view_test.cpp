@@ -174,6 +174,15 @@ const std::string kReport =
     "     ERROR STOP -- STATIONS NOT IN ORDER\r\n\r\n\r\n"
     "     END OF ANALYSIS                             \r\n";
 
+TEST(ViewReportFacts, ATitleThatReadsLikeAnErrorIsNotOne) {
+  const view::ReportFacts f = view::read_report_facts(
+      "  Time and Date of Analysis\n  Date:  x\n\n      ERROR TEST WALL\n"
+      "      ERROR TEST WALL\n     RESULTS\n     ***** ANALYSIS COMPLETED *****\n");
+  ASSERT_EQ(f.problems.size(), 1u);
+  EXPECT_TRUE(f.problems[0].errors.empty());
+  EXPECT_EQ(f.problems[0].outcome, view::Outcome::Completed);
+}
+
 TEST(ViewReportFacts, TakesHeadingsOutcomesIterationsLevelsAndErrors) {
   const view::ReportFacts f = view::read_report_facts(kReport);
   EXPECT_TRUE(f.end_of_analysis);
@@ -206,8 +215,8 @@ TEST(ViewPage, InlinesTheDataSafelyAndListsWhatIsMissing) {
   EXPECT_NE(page.html.find("<title>Stage No : 1  Wall  &lt;/script&gt;"), std::string::npos);
   ASSERT_EQ(page.missing.size(), 1u);
   EXPECT_EQ(page.missing[0],
-            "Problem 3 ended the run on an error; its result block repeats values held from "
-            "before and is not drawn.");
+            "Problem 3 ended the run before its results; its result block repeats values held "
+            "from before and is not drawn.");
   // Outcomes in words come from the report; the plot data file only says failed.
   EXPECT_NE(page.html.find(R"("number":2,"outcome":"deflection-exceeded")"), std::string::npos);
   EXPECT_NE(page.html.find(R"("number":3,"outcome":"stopped")"), std::string::npos);
