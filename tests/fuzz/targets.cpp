@@ -1,13 +1,9 @@
 #include "fuzz/targets.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,13 +11,11 @@
 #include <vector>
 
 #include "input/free_reader.h"
-#include "korven/run.h"
+#include "korven/analysis.h"
 #include "report/channel.h"
 #include "report/layout.h"
 
 namespace korven::fuzz {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -144,39 +138,6 @@ std::vector<FieldValue> values_from(ValueBytes& bytes) {
 
 // ---- engine ----
 
-// A private folder for the whole process, removed when it ends.
-class Scratch {
- public:
-  Scratch() {
-    std::string templ = (fs::temp_directory_path() / "korven-fuzz-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) fault("cannot create a temporary folder");
-    dir_ = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
-void write_file(const fs::path& p, std::string_view content) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!f) fault("cannot write " + p.string());
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 bool ends_with(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -227,28 +188,18 @@ void layout(const std::uint8_t* data, std::size_t size) {
 }
 
 void engine(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch;
-  const fs::path& dir = scratch.dir();
-  write_file(dir / "input.dat", std::string_view(reinterpret_cast<const char*>(data), size));
-  const char* outputs[] = {"report.out", "plot.plt", "monitor.mon", "py.tmp", "ep.tmp"};
-  std::string names = "fuzz\r\n\r\n\r\n0\r\n" + (dir / "input.dat").string() + "\r\n";
-  for (const char* name : outputs) {
-    write_file(dir / name, "");
-    names += (dir / name).string() + "\r\n";
-  }
-  write_file(dir / "NAMES.dat", names);
-
-  RunOptions options;
+  AnalysisOptions options;
+  options.handoffs = true;
   options.clock = [] { return DateTime{2024, 3, 5, 9, 7, 3}; };
   std::ostringstream console;
-  options.error_stream = &console;
-  const RunResult result = run(dir / "NAMES.dat", options);
-  if (result.status == RunStatus::FilesUnavailable) fault("files unavailable: " + result.message);
-  if (result.status != RunStatus::Completed) return;  // a run stop ends without the closing lines
-  // Every run that was carried out closes both files with END OF ANALYSIS.
-  const std::string closing = "     END OF ANALYSIS                             \r\n";
-  if (!ends_with(read_file(dir / "report.out"), closing)) fault("the report lost its end");
-  if (!ends_with(read_file(dir / "monitor.mon"), closing)) fault("the monitor file lost its end");
+  options.console = &console;
+  const Analysis a = analyse(std::string_view(reinterpret_cast<const char*>(data), size), options);
+  if (a.status == RunStatus::FilesUnavailable) fault("an in-memory run found files unavailable");
+  if (a.status != RunStatus::Completed) return;  // a run stop ends without the closing lines
+  // Every run that was carried out closes both texts with END OF ANALYSIS.
+  const std::string_view closing = "     END OF ANALYSIS                             \r\n";
+  if (!a.report || !ends_with(*a.report, closing)) fault("the report lost its end");
+  if (!a.monitor || !ends_with(*a.monitor, closing)) fault("the monitor text lost its end");
 }
 
 }  // namespace korven::fuzz

@@ -16,8 +16,8 @@ void free_reader(const std::uint8_t* data, std::size_t size);
 // bytes that choose the kinds and values written through it.
 void layout(const std::uint8_t* data, std::size_t size);
 
-// The whole engine on an arbitrary deck through korven::run, every file in a
-// private temporary folder.
+// The whole engine on an arbitrary deck through korven::analyse: every
+// problem, the report, plot, monitor and hand-off texts in memory.
 void engine(const std::uint8_t* data, std::size_t size);
 
 }  // namespace korven::fuzz
