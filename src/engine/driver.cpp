@@ -29,24 +29,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-// Text from the deck as the report shows it: control characters (a NUL byte,
-// a form feed) as \xHH, so that the report stays a plain text file.
-std::string printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 void report_read_error(RunContext& ctx, const ReadError& e) {
   const std::string where = upper(ctx.driver.reading);
   write(ctx.report,

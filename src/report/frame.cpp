@@ -44,6 +44,22 @@ PathParts split_posix_path(std::string_view path) {
   return split_after_drive(path, "", "/");
 }
 
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 PathParts split_path(std::string_view path) {
 #if defined(_WIN32)
   return split_windows_path(path);
@@ -71,8 +87,9 @@ void write_file_lines(OutChannel& report, std::string_view input_path, std::stri
                       "5X,'Name of input data file     : ',A,A,/,"
                       "5X,'Name of output file         : ',A,A,/,"
                       "5X,'Name of plot output file    : ',A,A,/"),
-        in.drive, in.directory, in.name, in.extension, out.name, out.extension, plot.name,
-        plot.extension);
+        printable(in.drive), printable(in.directory), printable(in.name), printable(in.extension),
+        printable(out.name), printable(out.extension), printable(plot.name),
+        printable(plot.extension));
 }
 
 void write_date_block(OutChannel& report, const DateTime& now) {

@@ -22,6 +22,11 @@ PathParts split_path(std::string_view path);
 PathParts split_windows_path(std::string_view path);
 PathParts split_posix_path(std::string_view path);
 
+// Text from outside (a deck, a path) as the report shows it: control
+// characters (a NUL byte, a line break) as \xHH, so that every report line
+// stays one plain line.
+std::string printable(std::string_view text);
+
 void write_banner(OutChannel& report, std::string_view version);
 void write_file_lines(OutChannel& report, std::string_view input_path, std::string_view report_path,
                       std::string_view plot_path);

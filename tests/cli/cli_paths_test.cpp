@@ -1,6 +1,6 @@
-// Paths and settings that the command-line tool cannot hand to the engine as
-// they are: long paths, line breaks, and report times out of range. Each is run
-// through the real korven process.
+// Paths and settings that once reached the engine cut, split or out of range:
+// long paths, line breaks, report times past year 9999. Each is run through the
+// real korven process.
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ fs::path folder_of_length(const HostDir& host, std::size_t length) {
   return folder;
 }
 
-// The engine keeps the first 255 characters of a path record: these output
-// folders make the report's path cut to the name of an unrelated file.
+// A run-control record keeps the first 255 characters of a path: cut there,
+// these report paths would name an unrelated file.
 TEST(CliPaths, ALongOutputPathWritesItsOwnFileAndNoOther) {
   struct Case {
     const char* stem;
@@ -76,27 +76,29 @@ TEST(CliPaths, ALongOutputPathWritesItsOwnFileAndNoOther) {
   }
 }
 
-TEST(CliPaths, ALineBreakInAFolderIsPassedWhole) {
-  HostDir host("cli_break_dir");
-  host.write("wall.dat", kProblem);
-  const fs::path folder = host.dir() / "part\none";
-  const auto o =
-      run_cli(host, "run '" + host.path("wall.dat").string() + "' --out '" + folder.string() + "'");
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_TRUE(ends_with(read_file(folder / "wall.out"), kEndOfAnalysis));
-  EXPECT_FALSE(fs::exists(host.dir() / "part")) << "the path was split at its line break";
+// Every line of a report ends in CR LF; a bare LF would split a frame line.
+bool only_crlf_line_ends(const std::string& text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') return false;
+  }
+  return true;
 }
 
-TEST(CliPaths, AFileNameWithALineBreakIsRefusedTouchingNothing) {
-  HostDir host("cli_break_name");
+TEST(CliPaths, LineBreaksInNamesReachTheirOwnFilesAndShowEscaped) {
+  HostDir host("cli_break");
   host.write("wa\nll.dat", kProblem);
-  const auto o = run_cli(host, "run '" + host.path("wa\nll.dat").string() + "'");
-  EXPECT_EQ(o.status, 64);
-  EXPECT_NE(o.err.find("cannot pass"), std::string::npos) << o.err;
-  for (const auto& entry : fs::directory_iterator(host.dir())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "wa\nll.dat" || name == "stdout.txt" || name == "stderr.txt") << name;
-  }
+  const fs::path folder = host.dir() / "part\none";
+  const auto o = run_cli(host, "run '" + host.path("wa\nll.dat").string() + "' --out '" +
+                                   folder.string() + "'");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_FALSE(fs::exists(host.dir() / "part")) << "a path was split at its line break";
+  const std::string report = read_file(folder / "wa\nll.out");
+  EXPECT_TRUE(ends_with(report, kEndOfAnalysis));
+  EXPECT_TRUE(only_crlf_line_ends(report));
+  EXPECT_NE(report.find("     Path to file locations      : " + host.dir().string() + "/\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("     Name of input data file     : wa\\x0All.dat\r\n"), std::string::npos);
+  EXPECT_NE(report.find("     Name of output file         : wa\\x0All.out\r\n"), std::string::npos);
 }
 
 TEST(CliPaths, SourceDateEpochOutOfRangeIsRefusedTouchingNothing) {
