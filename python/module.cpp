@@ -26,8 +26,8 @@ template <class T>
 py::array column(const SharedAnalysis& owner, const std::vector<T>& values) {
   py::capsule base(new SharedAnalysis(owner),
                    [](void* p) { delete static_cast<SharedAnalysis*>(p); });
-  py::array_t<T> a({static_cast<py::ssize_t>(values.size())},
-                   {static_cast<py::ssize_t>(sizeof(T))}, values.data(), base);
+  py::array_t<T> a({static_cast<py::ssize_t>(values.size())}, {static_cast<py::ssize_t>(sizeof(T))},
+                   values.data(), base);
   py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
   return std::move(a);
 }
@@ -220,7 +220,8 @@ PYBIND11_MODULE(_korven, m) {
       .def_property_readonly(
           "run_stopped",
           [](const RawAnalysis& r) { return r.analysis->status == korven::RunStatus::RunStopped; })
-      .def_property_readonly("stop_code", [](const RawAnalysis& r) { return r.analysis->stop_code; })
+      .def_property_readonly("stop_code",
+                             [](const RawAnalysis& r) { return r.analysis->stop_code; })
       .def_property_readonly("input_error",
                              [](const RawAnalysis& r) { return r.analysis->input_error; })
       .def_property_readonly("message", [](const RawAnalysis& r) { return r.analysis->message; })
@@ -228,7 +229,8 @@ PYBIND11_MODULE(_korven, m) {
                              [](const RawAnalysis& r) { return r.analysis->error_line; })
       .def_property_readonly("error_group",
                              [](const RawAnalysis& r) { return r.analysis->error_group; })
-      .def_property_readonly("report", [](const RawAnalysis& r) { return text_of(r.analysis->report); })
+      .def_property_readonly("report",
+                             [](const RawAnalysis& r) { return text_of(r.analysis->report); })
       .def_property_readonly("plot", [](const RawAnalysis& r) { return text_of(r.analysis->plot); })
       .def_property_readonly("monitor",
                              [](const RawAnalysis& r) { return text_of(r.analysis->monitor); });

@@ -174,6 +174,8 @@ def run(decks, client=None, progress: bool = True, full: bool = False,
     for column in ("error", "error_kind"):
         if column not in frame:
             frame[column] = None
+        else:
+            frame[column] = frame[column].astype(object).where(frame[column].notna(), None)
     return frame
 
 

@@ -100,3 +100,49 @@ def test_a_cluster_loses_nothing_when_a_worker_is_killed(dask_cluster, tmp_path)
     assert sorted(set(frame["deck"])) == list(range(200))
     assert frame["error"].isna().all()
     assert_rows_equal_serial(frame, decks)
+
+
+def test_a_progress_bar_on_a_terminal_and_none_otherwise(tmp_path):
+    import os
+    import pty
+    import subprocess
+    import sys
+
+    from conftest import PACKAGE_DIR
+
+    script = (
+        "import korven.batch, korven.deck as kd\n"
+        "from dask.distributed import Client\n"
+        f"deck = kd.read_file({str(ROOT / 'examples' / 'cantilever-sand.dat')!r})\n"
+        "with Client(processes=False, dashboard_address=None) as c:\n"
+        "    f = korven.batch.run([deck] * 4, client=c)\n"
+        "print('rows', len(f))\n"
+    )
+    env = dict(os.environ, PYTHONPATH=str(PACKAGE_DIR))
+
+    def run(on_terminal):
+        if not on_terminal:
+            done = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True,
+                                  timeout=180)
+            return (done.stdout + done.stderr).decode()
+        leader, follower = pty.openpty()
+        proc = subprocess.Popen([sys.executable, "-c", script], env=env, stdin=follower,
+                                stdout=follower, stderr=follower)
+        os.close(follower)
+        out = b""
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+        proc.wait(timeout=180)
+        os.close(leader)
+        return out.decode(errors="replace")
+
+    shown = run(True)
+    assert "rows 4" in shown and "4/4" in shown and "100%" in shown
+    quiet = run(False)
+    assert "rows 4" in quiet and "4/4" not in quiet
