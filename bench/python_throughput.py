@@ -1,7 +1,7 @@
 """Analyses per second through Python on two threads, against the C++ API.
 
     cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKORVEN_BENCH=ON -DKORVEN_PYTHON=ON
-    cmake --build build/bench --target _korven analysis_api_bench
+    cmake --build build/bench --target _korven analysis_bench
     /usr/bin/python3 bench/python_throughput.py --build build/bench
 
 Both sides analyse examples/cantilever-sand.dat with numbers only (no texts),
@@ -59,8 +59,8 @@ def main() -> int:
     ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--seconds", type=float, default=5.0)
-    ap.add_argument("--cxx-bench", default="analysis_api_bench")
-    ap.add_argument("--cxx-filter", default="Throughput")
+    ap.add_argument("--cxx-bench", default="analysis_bench")
+    ap.add_argument("--cxx-filter", default="CantileverSandThroughput.*threads:2$")
     args = ap.parse_args()
     build = pathlib.Path(args.build)
     sys.path.insert(0, str(build / "python"))

@@ -29,7 +29,7 @@ py::array column(const SharedAnalysis& owner, const std::vector<T>& values) {
   py::array_t<T> a({static_cast<py::ssize_t>(values.size())}, {static_cast<py::ssize_t>(sizeof(T))},
                    values.data(), base);
   py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
-  return std::move(a);
+  return a;
 }
 
 py::dict units_of(const korven::UnitNames& u) {
@@ -132,7 +132,7 @@ py::list py_curves_of(const SharedAnalysis& a, const std::vector<korven::PyCurve
   return out;
 }
 
-py::dict problem_of(const SharedAnalysis& a, const korven::ProblemResult& p) {
+py::dict summary_of(const korven::ProblemResult& p) {
   const korven::ProblemSummary& s = p.summary;
   py::dict d;
   d["problem"] = s.problem;
@@ -147,6 +147,11 @@ py::dict problem_of(const SharedAnalysis& a, const korven::ProblemResult& p) {
   d["max_deflection_depth"] = s.max_deflection_depth;
   d["max_moment"] = s.max_moment;
   d["max_moment_depth"] = s.max_moment_depth;
+  return d;
+}
+
+py::dict tables_of(const SharedAnalysis& a, const korven::ProblemResult& p) {
+  py::dict d;
   d["stations"] = stations_of(a, p.stations);
   d["supports"] = supports_of(a, p.supports);
   d["restraints"] = restraints_of(a, p.restraints);
@@ -212,10 +217,15 @@ PYBIND11_MODULE(_korven, m) {
   py::class_<RawAnalysis>(m, "_RawAnalysis")
       .def_property_readonly("problem_count",
                              [](const RawAnalysis& r) { return r.analysis->problems.size(); })
-      .def("problem",
+      .def("summary",
            [](const RawAnalysis& r, std::size_t i) {
              if (i >= r.analysis->problems.size()) throw py::index_error();
-             return problem_of(r.analysis, r.analysis->problems[i]);
+             return summary_of(r.analysis->problems[i]);
+           })
+      .def("tables",
+           [](const RawAnalysis& r, std::size_t i) {
+             if (i >= r.analysis->problems.size()) throw py::index_error();
+             return tables_of(r.analysis, r.analysis->problems[i]);
            })
       .def_property_readonly(
           "run_stopped",

@@ -145,27 +145,43 @@ class Problem:
 
     Scalars are in the problem's own units (`units` names them); the largest
     deflection and moment are absolute values with the depth of their station.
+    The tables (`stations`, `supports`, `restraints`, `node_reactions`,
+    `earth_pressure`, `monitor`) and `py_curves` are made when first asked for.
     """
 
-    def __init__(self, raw: dict):
-        self.number = raw["problem"]
-        self.title = raw["title"]
-        self.outcome = raw["outcome"]
-        self.iterations = raw["iterations"]
-        self.unit_system = raw["unit_system"]
-        self.units = dict(raw["units"])
-        self.increments = raw["increments"]
-        self.increment_length = raw["increment_length"]
-        self.max_deflection = raw["max_deflection"]
-        self.max_deflection_depth = raw["max_deflection_depth"]
-        self.max_moment = raw["max_moment"]
-        self.max_moment_depth = raw["max_moment_depth"]
-        units = _column_units(self.units)
-        for name in _TABLES:
-            setattr(self, name, Table(raw[name], units.get(name)))
-        self.py_curves = [
-            dict(c, y=c["y"], p=c["p"]) for c in raw["py_curves"]
-        ]
+    def __init__(self, raw, index: int):
+        self._raw = raw
+        self._index = index
+        self._tables = None
+        s = raw.summary(index)
+        self.number = s["problem"]
+        self.title = s["title"]
+        self.outcome = s["outcome"]
+        self.iterations = s["iterations"]
+        self.unit_system = s["unit_system"]
+        self.units = dict(s["units"])
+        self.increments = s["increments"]
+        self.increment_length = s["increment_length"]
+        self.max_deflection = s["max_deflection"]
+        self.max_deflection_depth = s["max_deflection_depth"]
+        self.max_moment = s["max_moment"]
+        self.max_moment_depth = s["max_moment_depth"]
+
+    def _table(self, name):
+        if self._tables is None:
+            raw = self._raw.tables(self._index)
+            units = _column_units(self.units)
+            self._tables = {n: Table(raw[n], units.get(n)) for n in _TABLES}
+            self._tables["py_curves"] = raw["py_curves"]
+        return self._tables[name]
+
+    stations = property(lambda self: self._table("stations"))
+    supports = property(lambda self: self._table("supports"))
+    restraints = property(lambda self: self._table("restraints"))
+    node_reactions = property(lambda self: self._table("node_reactions"))
+    earth_pressure = property(lambda self: self._table("earth_pressure"))
+    monitor = property(lambda self: self._table("monitor"))
+    py_curves = property(lambda self: self._table("py_curves"))
 
     @property
     def completed(self) -> bool:
@@ -174,8 +190,8 @@ class Problem:
     @property
     def top_deflection(self) -> float:
         """Deflection of station 0 (NaN when the problem has no results)."""
-        d = self.stations._columns.get("deflection")
-        return float(d[0]) if d is not None and len(d) else float("nan")
+        d = self.stations.deflection
+        return float(d[0]) if len(d) else float("nan")
 
     def stations_frame(self):
         """The station table as a pandas DataFrame (units in `.attrs["units"]`)."""
@@ -205,7 +221,7 @@ class Analysis:
         self.report: Optional[str] = raw.report
         self.plot: Optional[str] = raw.plot
         self.monitor: Optional[str] = raw.monitor
-        self.problems = [Problem(raw.problem(i)) for i in range(raw.problem_count)]
+        self.problems = [Problem(raw, i) for i in range(raw.problem_count)]
 
     def to_frame(self):
         """One row per problem: outcome, iterations and the extremes with their depths."""

@@ -104,9 +104,10 @@ def test_free_format_rules():
 
 def test_staged_decks_number_their_stages():
     a, b = cantilever_in_sand().problems[0], cantilever_in_sand().problems[0]
-    b.control.excavation_depth = b.wall_information.h = 180.0
+    b.control.excavation_depth = b.wall_information.h = 156.0
     staged = kd.Deck.staged([a, b])
     assert [p.end_of_problem for p in staged.problems] == [1, 2]
     result = korven.analyse(staged.write())
     assert [p.number for p in result.problems] == [1, 2]
+    assert [p.outcome for p in result.problems] == [korven.Outcome.COMPLETED] * 2
     assert result.problems[1].max_moment > result.problems[0].max_moment
