@@ -256,16 +256,37 @@ def analyse(text: str, *, texts: bool = False, report: bool = False, plot: bool 
         else:
             raise TypeError("analyse() takes the text of an input data file or a Deck")
     stem = _os.path.splitext(input_name)[0]
-    raw = _korven._analyse(text.encode("latin-1", "replace"), texts or report, texts or plot,
-                           texts or monitor, _clock_of(when), "korven " + __version__,
-                           input_name, stem + ".out", stem + ".plt")
+    data = text.encode("latin-1", "replace")
+    version = "korven " + __version__
+    raw = _korven._analyse(data, texts or report, texts or plot, texts or monitor,
+                           _clock_of(when), version, input_name, stem + ".out", stem + ".plt")
     analysis = Analysis(raw)
     if raw.stop_code is not None or raw.run_stopped:
         raise RunStop(raw.stop_code, analysis)
     if raw.input_error:
-        raise InputError(raw.message or "error in the input data", raw.error_line,
-                         raw.error_group, analysis)
+        report_text = raw.report
+        if report_text is None:
+            # The message is a line of the report: run once more to have it.
+            report_text = _korven._analyse(data, True, False, False, _clock_of(when), version,
+                                           input_name, stem + ".out", stem + ".plt").report
+        raise InputError(_error_message(report_text), raw.error_line, raw.error_group, analysis)
     return analysis
+
+
+def _error_message(report: str) -> str:
+    """The error lines that end a report before its END OF ANALYSIS."""
+    lines = [line.strip() for line in report.split("\r\n")]
+    try:
+        end = max(i for i, line in enumerate(lines) if line == "END OF ANALYSIS")
+    except ValueError:
+        end = len(lines)
+    block: list = []
+    for line in reversed(lines[:end]):
+        if line:
+            block.append(line)
+        elif block:
+            break
+    return " ".join(reversed(block)) or "error in the input data"
 
 
 def analyse_file(path, **options) -> Analysis:

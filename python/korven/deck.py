@@ -658,7 +658,8 @@ class _Records:
 
     def title(self) -> str:
         if self.pos >= len(self.lines):
-            raise DeckError("the file ends where a title is expected", self.pos + 1, "the title")
+            raise DeckError("the file ends where a title is expected", len(self.lines),
+                            "the title record")
         line = self.lines[self.pos]
         self.pos += 1
         return line.rstrip()  # the engine keeps the first 70 characters
@@ -692,7 +693,7 @@ class _Records:
         while len(values) < len(kinds):
             if self.pos >= len(self.lines):
                 raise DeckError(f"the file ends where {len(kinds)} values are expected",
-                                self.pos + 1, self.group)
+                                len(self.lines), self.group)
             line_no = self.pos + 1
             line = self.lines[self.pos]
             self.pos += 1

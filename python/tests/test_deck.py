@@ -76,7 +76,7 @@ def test_fields_carry_their_units():
     "text, line, group",
     [
         ("t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 2.5\n", 2, "the first control record"),
-        ("t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n", 3, "the second control record"),
+        ("t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n", 2, "the second control record"),
         ("t\n1 1 0 0 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 1 1 0 12 120 10 0 0 0\nx 1 0 0\n0\n", 4,
          "the specified deflections and slopes"),
     ],

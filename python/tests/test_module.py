@@ -94,9 +94,11 @@ def test_arrays_share_the_engines_memory_and_are_read_only():
 
 
 def test_analysis_frame_has_a_row_per_stage():
-    a = korven.analyse_file(ROOT / "examples" / "staged-tied-back.dat")
-    frame = a.to_frame()
-    assert list(frame["problem"]) == [1, 2]
+    path = ROOT / "examples" / "staged-tied-back.dat"
+    stages = len(korven.deck.read_file(path).problems)
+    frame = korven.analyse_file(path).to_frame()
+    assert stages > 1
+    assert list(frame["problem"]) == list(range(1, stages + 1))
     assert set(frame["outcome"]) <= {o.name for o in korven.Outcome.__members__.values()}
 
 
@@ -115,7 +117,7 @@ def replace_line(text, number, new):
         # An integer field written with a decimal point.
         (replace_line(SAND, 2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0"), 2, "first control record", "2.0"),
         # The file ends inside the soil layers.
-        ("\n".join(SAND.split("\n")[:20]) + "\n", 21, "soil layers", "END OF FILE"),
+        ("\n".join(SAND.split("\n")[:20]) + "\n", 20, "soil layers", "END OF FILE"),
         # Specified deflections whose stations go backwards.
         ("t\n1 2 0 0 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 6.0 0.001 0.0 12.0 120.0 100 0 0 0\n"
          "1 5 0.0 0.0\n1 3 0.0 0.0\n0\n", 5, "specified deflections", "NOT IN ORDER"),
