@@ -57,8 +57,9 @@ void write_layers(RunContext& ctx, const SoilProfile& p) {
     }
     if (type == kStiffClayWithoutFreeWater && ctx.soil.loading != 1 &&
         !py::stiff_clay_cycles_usable(ctx.soil.ncycles)) {
-      write(out, KORVEN_LAYOUT("9X,'              NCYCLES =',1P,E10.3,"
-                               "' GIVES NO SOUND CURVE; 1 CYCLE IS USED'"),
+      write(out,
+            KORVEN_LAYOUT("9X,'              NCYCLES =',1P,E10.3,"
+                          "' GIVES NO SOUND CURVE; 1 CYCLE IS USED'"),
             ctx.soil.ncycles);
     }
   }

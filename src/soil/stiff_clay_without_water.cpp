@@ -34,7 +34,6 @@ double ultimate_resistance(const CurveSide& s, double c, double gbar) {
   return std::min(np, kBearingLimit) * c * s.b;
 }
 
-
 double resistance(const StiffClayWithoutWaterParameters& k, double y) {
   if (!(y > 0.0)) return 0.0;
   return std::min(k.pu, 0.5 * k.pu * std::pow(y / (k.y50 * k.stretch), 0.25));

@@ -157,8 +157,8 @@ TEST(SoilEcho, StiffClayWithTooFewCycles) {
     ctx.labels = english_labels();
     ctx.soil.loading = k.loading;
     ctx.soil.ncycles = k.ncycles;
-    ctx.soil.layers = {SoilLayer{kStiffClayWithoutFreeWater, 0, 400, {0.07, 10, 0, 0, 0, 0},
-                                 {0.07, 10, 0, 0, 0, 0}}};
+    ctx.soil.layers = {SoilLayer{
+        kStiffClayWithoutFreeWater, 0, 400, {0.07, 10, 0, 0, 0, 0}, {0.07, 10, 0, 0, 0, 0}}};
     write_soil_echo(ctx, build_profile(ctx.soil, 120.0, 1000.0, 12.0, 20, 1));
     const std::vector<std::string> lines = testing::split_lines(ctx.report.text());
     ASSERT_GE(lines.size(), 13u + k.after_type.size());
