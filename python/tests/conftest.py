@@ -19,11 +19,11 @@ if str(PACKAGE_DIR) not in sys.path:
     sys.path.insert(0, str(PACKAGE_DIR))
 
 CLI = BUILD / "korven"
-EXAMPLES = sorted((ROOT / "examples").glob("*.dat"))
+EXAMPLES = sorted((ROOT / "examples").rglob("*.dat"))
 
 
 def example_ids():
-    return [p.stem for p in EXAMPLES]
+    return [str(p.relative_to(ROOT / "examples").with_suffix("")) for p in EXAMPLES]
 
 
 @pytest.fixture(scope="session")
