@@ -312,7 +312,7 @@ async function main() {
     process.exit(77);
   }
 
-  const examples = fs.readdirSync(path.join(sourceDir, "examples")).filter((f) => f.endsWith(".dat")).sort();
+  const examples = fs.readdirSync(path.join(sourceDir, "examples"), { recursive: true }).filter((f) => f.endsWith(".dat")).sort();
   for (const e of examples) await checkExample(browser, path.join(sourceDir, "examples", e), outDir, ["staged-tied-back", "anchored-fhwa"]);
 
   // A problem that exceeds the allowable deflection: the page says so in words.
