@@ -7,6 +7,7 @@
 
 #include "input/free_reader.h"
 #include "report/channel.h"
+#include "report/edit.h"
 #include "report/free_format.h"
 #include "report/layout.h"
 
@@ -33,22 +34,32 @@ long long clamped_count(double announced) {
 // cannot be read back (not finite, or an exponent of three digits, which
 // pushes the letter out) throws as the reader would.
 double as_read_back(double value, int row) {
-  constexpr int kDigitsAfterFirst = 4;
+  constexpr int kDigits = 5;
   constexpr int kLargestExponent = 99;
   if (!std::isfinite(value)) throw ReadError(row, "a real", "a value that is not finite");
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                     std::chars_format::scientific, kDigitsAfterFirst);
-  // d.dddde+XX is 0.ddddd with the exponent one higher.
-  const char* e = std::find(text, written.ptr, 'e');
-  int exponent = 0;
-  std::from_chars(e + 2, written.ptr, exponent);
-  if (e[1] == '-') exponent = -exponent;
+  char digits[kDigits];
+  int exponent = 0;  // of the d.dddd form; the field shows 0.ddddd with one more
+  edit::significant_digits(std::fabs(value), kDigits, digits, exponent);
   if (value != 0.0 && std::abs(exponent + 1) > kLargestExponent) {
-    throw ReadError(row, "a real", std::string(text, written.ptr));
+    throw ReadError(row, "a real", "an exponent of three digits");
   }
+  int mantissa = 0;
+  for (char d : digits) mantissa = mantissa * 10 + (d - '0');
+  // mantissa * 10**power, rounded once as the reader rounds the text: exact
+  // operands give a correctly rounded product or quotient.
+  const int power = exponent - (kDigits - 1);
+  constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   double rounded = 0.0;
-  std::from_chars(text, written.ptr, rounded);
+  if (power >= 0 && power <= 22) {
+    rounded = mantissa * kExactPowers[power];
+  } else if (power < 0 && power >= -22) {
+    rounded = mantissa / kExactPowers[-power];
+  } else {
+    const std::string text = std::to_string(mantissa) + "e" + std::to_string(power);
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+  }
   return std::signbit(value) ? -rounded : rounded;
 }
 
