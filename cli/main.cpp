@@ -48,9 +48,12 @@ void print_help(std::ostream& out) {
          "two runs of one input give identical files.\n"
          "\n"
          "Exit status:\n"
-         "  0   every problem completed\n"
+         "  0   every problem completed, or the input was only echoed (a negative\n"
+         "      maximum number of iterations asks for the echo and no analysis)\n"
          "  1   the run ended on an error in the input (see the report)\n"
-         "  2   a problem did not converge or exceeded the allowable deflection\n"
+         "  2   a problem did not converge, exceeded the allowable deflection, or\n"
+         "      could not be solved (a wall its supports and soil do not hold, or a\n"
+         "      result that is not a finite number)\n"
          "  3   a run stop ended the run (its code is on standard error)\n"
          "  64  wrong usage\n"
          "  66  the input cannot be read\n"
@@ -79,6 +82,10 @@ const char* outcome_text(korven::ProblemOutcome o) {
       return "NOT CLOSED WITHIN TOLERANCE";
     case korven::ProblemOutcome::DeflectionExceeded:
       return "MAX ALLOWABLE DEFLECTION EXCEEDED";
+    case korven::ProblemOutcome::Failed:
+      return "SOLUTION FAILED";
+    case korven::ProblemOutcome::EchoOnly:
+      return "echo only";
     case korven::ProblemOutcome::NotSolved:
       return "NOT SOLVED";
   }
@@ -89,7 +96,11 @@ const char* outcome_text(korven::ProblemOutcome o) {
 // deflection and moment.
 void print_summary(std::ostream& out, const korven::ProblemSummary& p) {
   out << "problem " << p.problem << ": " << outcome_text(p.outcome);
-  if (p.outcome != korven::ProblemOutcome::NotSolved) out << ", " << p.iterations << " iterations";
+  if (p.outcome == korven::ProblemOutcome::Failed && !p.failure.empty()) out << ": " << p.failure;
+  if (p.outcome != korven::ProblemOutcome::NotSolved &&
+      p.outcome != korven::ProblemOutcome::EchoOnly) {
+    out << ", " << p.iterations << " iterations";
+  }
   if (p.outcome == korven::ProblemOutcome::Completed) {
     // Depths as the report shows them: feet in English units.
     const bool english = p.unit_system == 1;
@@ -188,7 +199,9 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   bool all_completed = true;
   for (const korven::ProblemSummary& p : result.problems) {
     print_summary(std::cout, p);
-    if (p.outcome != korven::ProblemOutcome::Completed) all_completed = false;
+    const bool fine = p.outcome == korven::ProblemOutcome::Completed ||
+                      p.outcome == korven::ProblemOutcome::EchoOnly;
+    if (!fine) all_completed = false;
   }
   std::cout << "report: " << report.string() << '\n';
   if (result.input_error) {

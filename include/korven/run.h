@@ -34,6 +34,8 @@ enum class ProblemOutcome {
   Completed,           // closed, or a single pass
   NotClosed,           // iteration limit reached outside the closure tolerance
   DeflectionExceeded,  // maximum allowable deflection exceeded
+  Failed,              // the equations could not be solved (singular), or a result is not finite
+  EchoOnly,            // a negative iteration limit asked for the echo of the input only
   NotSolved,           // the run ended before this problem was solved
 };
 
@@ -46,6 +48,7 @@ struct ProblemSummary {
   double max_deflection_depth = 0.0;  // depth of that station, internal length unit
   double max_moment = 0.0;            // largest |M|, force x length
   double max_moment_depth = 0.0;
+  std::string failure;  // for Failed: the report's line saying why, without its asterisks
 };
 
 enum class RunStatus {

@@ -214,6 +214,8 @@ TEST(Driver, NegativeKmaxitEndsTheRunAfterTheGeometryEcho) {
                "Two\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 -1 0 0 0\n0\n");
   const RunResult r = host.run();
   EXPECT_FALSE(r.input_error) << "a negative KMAXIT ends the run without an error message";
+  ASSERT_EQ(r.problems.size(), 2u);
+  EXPECT_EQ(r.problems[1].outcome, ProblemOutcome::EchoOnly);
   const auto lines = host.report_lines();
   const int last_geometry =
       find_line(lines, "      INCREMENT LENGTH                                   =     12.000 IN",
@@ -221,6 +223,33 @@ TEST(Driver, NegativeKmaxitEndsTheRunAfterTheGeometryEcho) {
   ASSERT_GT(last_geometry, 0);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + last_geometry + 1, lines.end()),
             (std::vector<std::string>{"", "", "     END OF ANALYSIS" + sp(29)}));
+}
+
+// A 4 ft plate (EI 2.9E10 lb-in2) with 1000 lb at its top and nothing to hold
+// it, in a single pass: the equations cannot hold it, and the problem fails
+// in the report, the monitor, the summary and the plot data file.
+TEST(Driver, AWallTheEquationsCannotHoldFails) {
+  HostDir host("singular");
+  host.prepare(
+      "Free plate\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n"
+      "0.0 4.0 1\n0 0 0 0\n'PLATE'\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+      "0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n1\n1 0 0 1000 0 0\n0\n0\n");
+  const RunResult r = host.run();
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].outcome, ProblemOutcome::Failed);
+  EXPECT_EQ(r.problems[0].failure.rfind("SINGULAR EQUATIONS AT STATION ", 0), 0u)
+      << r.problems[0].failure;
+  const std::string line = "     ***** SOLUTION FAILED -- " + r.problems[0].failure + " *****";
+  const auto lines = host.report_lines();
+  const int at = find_line(lines, line);
+  ASSERT_GT(at, 0) << host.report();
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1],
+            "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE "
+            "WALL *****");
+  EXPECT_EQ(find_line(lines, "     ***** ANALYSIS COMPLETED *****"), -1);
+  EXPECT_GE(find_line(host.monitor_lines(), line), 0);
+  // The failed-problem line: 0, the row count (no problem had results), units.
+  EXPECT_EQ(testing::split_lines(host.plot()).back(), " 0 0 1");
 }
 
 TEST(Driver, ReadErrorsNameTheLineAndTheRecordGroup) {
