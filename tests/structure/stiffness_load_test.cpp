@@ -341,7 +341,7 @@ TEST(StiffnessAndLoadData, RecordErrors) {
        "     ERROR STOP -- RESTRAINT RECORD 1: STATION 500 LIES OUTSIDE STATIONS -1 TO 31"},
       {"tie back beyond the station arrays", "0\n0\n412.0 1 1 1 0 1 0\n", 1,
        "     ERROR STOP -- TIE BACK 1: STATION 412 LIES OUTSIDE STATIONS -1 TO 31"},
-      {"used TO of a closing record", "1\n2 3 3 1 0 0\n1 0 -7 1 0 0\n", 0,
+      {"used TO of a closing record", "2\n2 3 3 1 0 0\n1 0 -7 1 0 0\n", 0,
        "     ERROR STOP -- STIFFNESS AND LOAD RECORD 2: STATION -7 LIES OUTSIDE STATIONS -1 TO 31"},
       {"last record continued", "1\n2 3 3 1 0 0\n0\n", 0,
        "     ERROR STOP -- STIFFNESS AND LOAD RECORD 1: CONTD CODE 2 BUT NO RECORD FOLLOWS TO END "
