@@ -139,6 +139,7 @@ void generate_earth_pressure(RunContext& ctx) {
   apply_envelope(ep.work, table, in.option, w.h, support_levels(ctx.supports));
   ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
 
+  if (!ctx.handoffs.text_wanted) return;  // read back from the work table itself
   HandoffWriter handoff(ctx, HandoffKind::kEarthPressure);
   if (!handoff.opened()) stop_with_handoff_error(ctx, "WRITTEN");
   write_pressure_handoff(handoff.out(), ep.work);
@@ -147,8 +148,12 @@ void generate_earth_pressure(RunContext& ctx) {
 void apply_earth_pressure(RunContext& ctx) {
   HandoffContents contents;
   try {
-    FreeReader in = read_handoff_text(ctx, HandoffKind::kEarthPressure);
-    contents = read_pressure_handoff(in);
+    if (ctx.handoffs.text_wanted) {
+      FreeReader in = read_handoff_text(ctx, HandoffKind::kEarthPressure);
+      contents = read_pressure_handoff(in);
+    } else {
+      contents = pressure_handoff_values(ctx.earth_pressure.work);
+    }
   } catch (const ReadError&) {
     stop_with_handoff_error(ctx, "READ");
   }
