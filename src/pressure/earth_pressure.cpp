@@ -58,7 +58,7 @@ void read_wall_information(RunContext& ctx) {
   ctx.driver.reading = "the wall information record";
   ctx.in().read({w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
-  w.one_foot = ctx.control.si() ? kFootSi : kFootEnglish;
+  w.one_foot = ctx.control.one_foot();
   // With generated curves the excavation level is H, also for the width switch
   // of the pressure table that follows.
   if (ctx.control.py_option == 2) ctx.control.excavation_depth = w.h;
@@ -74,7 +74,7 @@ void read_surcharges(RunContext& ctx) {
   ctx.in().read({count});
   if (count < 0) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:',I10"),
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE: ',I0"),
           count);
     throw AnalysisStop();
   }
