@@ -1,7 +1,5 @@
 // korven: run a retaining-wall analysis from the command line.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "korven/run.h"
+#include "platform.h"
 
 namespace fs = std::filesystem;
 
@@ -64,11 +63,7 @@ std::optional<korven::DateTime> source_date_epoch() {
   errno = 0;
   const long long seconds = std::strtoll(text, &end, 10);
   if (errno != 0 || *end != '\0' || seconds < 0) return std::nullopt;
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return korven::DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                          tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  return korven::cli::utc_date_time(seconds);
 }
 
 const char* outcome_text(korven::ProblemOutcome o) {
@@ -152,12 +147,11 @@ int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
   }
 
   TempDir work;
-  std::string templ = (fs::temp_directory_path() / "korven-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) {
-    std::cerr << "korven: cannot create a working directory: " << std::strerror(errno) << '\n';
+  work.path = korven::cli::make_work_directory(ec);
+  if (work.path.empty()) {
+    std::cerr << "korven: cannot create a working directory: " << ec.message() << '\n';
     return kExitCantCreate;
   }
-  work.path = templ;
   const fs::path names = work.path / "NAMES.dat";
   {
     std::ofstream f(names, std::ios::binary);
