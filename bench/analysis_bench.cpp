@@ -1,13 +1,17 @@
-// A complete analysis, report included: a 408-increment wall with 100 user
-// p-y curves, loaded by generated earth pressure.
+// A complete analysis of a 408-increment wall with 100 user p-y curves,
+// loaded by generated earth pressure: through files, in memory with every
+// text, and in memory with numbers only. Then many analyses of a small
+// example at once on threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "korven/analysis.h"
 #include "korven/run.h"
 
 namespace {
@@ -73,5 +77,48 @@ void BM_CompleteAnalysis(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_CompleteAnalysis)->Unit(benchmark::kMillisecond);
+
+korven::AnalysisOptions fixed_clock(bool texts) {
+  korven::AnalysisOptions o;
+  o.clock = [] { return korven::DateTime{2024, 3, 5, 9, 7, 3}; };
+  o.report = o.plot = o.monitor = texts;
+  return o;
+}
+
+void run_in_memory(benchmark::State& state, const std::string& input, bool texts) {
+  const korven::AnalysisOptions options = fixed_clock(texts);
+  for (auto _ : state) {
+    const korven::Analysis a = korven::analyse(input, options);
+    if (a.problems.empty() || a.problems[0].summary.outcome != korven::ProblemOutcome::Completed) {
+      state.SkipWithError("the analysis did not complete");
+      break;
+    }
+    benchmark::DoNotOptimize(a.problems[0].stations.deflection.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+void BM_InMemoryAllTexts(benchmark::State& state) {
+  run_in_memory(state, wall_input(), true);
+}
+BENCHMARK(BM_InMemoryAllTexts)->Unit(benchmark::kMillisecond);
+
+void BM_InMemoryNumbersOnly(benchmark::State& state) {
+  run_in_memory(state, wall_input(), false);
+}
+BENCHMARK(BM_InMemoryNumbersOnly)->Unit(benchmark::kMillisecond);
+
+std::string example(const char* name) {
+  std::ifstream in(std::string(KORVEN_SOURCE_DIR "/examples/") + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Analyses per second of the cantilever example, numbers only, on 1 and 2
+// threads (items_per_second counts every thread's analyses).
+void BM_CantileverSandThroughput(benchmark::State& state) {
+  static const std::string input = example("cantilever-sand.dat");
+  run_in_memory(state, input, false);
+}
+BENCHMARK(BM_CantileverSandThroughput)->Threads(1)->Threads(2)->UseRealTime();
 
 }  // namespace

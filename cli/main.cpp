@@ -9,11 +9,17 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch.h"
+#include "korven/analysis.h"
 #include "korven/run.h"
 #include "platform.h"
+#include "summary_json.h"
+#include "view/command.h"
 
 namespace fs = std::filesystem;
 
@@ -21,32 +27,48 @@ namespace {
 
 constexpr const char* kVersion = "0.1.0";
 
-// Exit statuses.
-constexpr int kExitOk = 0;
-constexpr int kExitInputError = 1;
-constexpr int kExitNotConverged = 2;
-constexpr int kExitRunStop = 3;
-constexpr int kExitUsage = 64;
-constexpr int kExitNoInput = 66;
-constexpr int kExitCantCreate = 73;
+using korven::cli::kExitCantCreate;
+using korven::cli::kExitInputError;
+using korven::cli::kExitNoInput;
+using korven::cli::kExitNotConverged;
+using korven::cli::kExitOk;
+using korven::cli::kExitRunStop;
+using korven::cli::kExitUsage;
 
 void print_help(std::ostream& out) {
-  out << "Usage: korven run INPUT [--out DIR]\n"
+  out << "Usage: korven run INPUT... [--out DIR] [--html] [--jobs N] [--quiet] [--json]\n"
+         "                  [--summary FILE]\n"
+         "       korven view PLOT [-o HTML] [--report REPORT]\n"
          "       korven --help | --version\n"
          "\n"
-         "Analyses the retaining-wall problems of the input data file INPUT and writes,\n"
+         "Analyses the retaining-wall problems of each input data file INPUT and writes,\n"
          "beside INPUT (or in DIR):\n"
          "  NAME.out   output report\n"
          "  NAME.plt   plot data file\n"
          "  NAME.mon   iteration monitor file\n"
          "  NAME.pyc   p-y curve hand-off file\n"
          "  NAME.epr   earth-pressure hand-off file\n"
-         "where NAME is INPUT without its extension.\n"
+         "where NAME is INPUT without its extension, and with --html NAME.html, a page of\n"
+         "charts that opens in a browser ('korven view --help' says more).\n"
          "\n"
          "The report's date and time come from SOURCE_DATE_EPOCH when it is set, so that\n"
          "two runs of one input give identical files.\n"
          "\n"
-         "Exit status:\n"
+         "Options:\n"
+         "  -o, --out DIR      write the outputs in DIR (created when missing)\n"
+         "  -j, --jobs N       analyse up to N inputs at once (default: the machine's cores)\n"
+         "  -q, --quiet        leave out the engine's console lines (READ SOIL DATA...)\n"
+         "  --json             print the summary as JSON on standard output instead of\n"
+         "                     the summary lines\n"
+         "  --summary FILE     also write the JSON summary to FILE\n"
+         "The JSON summary gives per input and problem the outcome, iterations, largest\n"
+         "deflection, moment, shear and soil reaction with their depths and the support\n"
+         "forces; its schema is in docs/summary-json.md. With several inputs each summary\n"
+         "line starts with its input, and standard error shows a progress bar when it is\n"
+         "a terminal.\n"
+         "\n"
+         "Exit status (with several inputs, the most severe of their runs, in the order\n"
+         "64, 73, 66, 3, 1, 2, 0):\n"
          "  0   every problem completed\n"
          "  1   the run ended on an error in the input (see the report)\n"
          "  2   a problem did not converge or exceeded the allowable deflection\n"
@@ -108,88 +130,182 @@ bool create_empty(const fs::path& p) {
   return static_cast<bool>(f);
 }
 
-struct TempDir {
-  fs::path path;
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
+// Settings that every input of one call shares.
+struct RunSettings {
+  std::optional<fs::path> out_dir;
+  bool quiet = false;     // drop the engine's console lines
+  bool summaries = true;  // the summary lines on standard output
+  bool html = false;      // also the page of charts
+  korven::Clock clock;
 };
 
-int run_command(const fs::path& input, const std::optional<fs::path>& out_dir) {
-  std::error_code ec;
-  if (!fs::is_regular_file(input, ec)) {
-    std::cerr << "korven: cannot read input '" << input.string()
-              << "': " << (ec ? ec.message() : std::string("not a regular file")) << '\n';
-    return kExitNoInput;
-  }
+// The five outputs of INPUT, beside it or in the output directory.
+struct OutputPaths {
+  fs::path report, plot, monitor, py, pressure;
+};
+
+OutputPaths output_paths(const fs::path& input, const std::optional<fs::path>& out_dir) {
   const fs::path in_abs = fs::absolute(input);
   const fs::path dir = out_dir ? fs::absolute(*out_dir) : in_abs.parent_path();
-  if (out_dir) fs::create_directories(dir, ec);
   const std::string stem = in_abs.stem().string();
-  const fs::path report = dir / (stem + ".out");
-  const fs::path plot = dir / (stem + ".plt");
-  const fs::path monitor = dir / (stem + ".mon");
-  const fs::path py = dir / (stem + ".pyc");
-  const fs::path pressure = dir / (stem + ".epr");
-  const fs::path outputs[] = {report, plot, monitor, py, pressure};
+  return {dir / (stem + ".out"), dir / (stem + ".plt"), dir / (stem + ".mon"),
+          dir / (stem + ".pyc"), dir / (stem + ".epr")};
+}
+
+// What a run-control file would make of a path: its first 255 characters
+// without trailing blanks. The report frame prints it.
+std::string as_path_record(const fs::path& p) {
+  std::string s = p.string().substr(0, 255);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+bool write_text(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+  f.close();
+  return static_cast<bool>(f);
+}
+
+// One input: the checks, the analysis in memory and the five files. Nothing
+// is printed here; the lines go back in the result.
+korven::cli::InputRun run_command(const fs::path& input, const RunSettings& settings) {
+  using korven::cli::InputRun;
+  InputRun r;
+  r.input = input;
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto finish = [&](int status) {
+    r.status = status;
+    if (settings.summaries) r.out = out.str();
+    r.err = err.str();
+    return r;
+  };
+  std::error_code ec;
+  if (!fs::is_regular_file(input, ec)) {
+    err << "korven: cannot read input '" << input.string()
+        << "': " << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+    return finish(kExitNoInput);
+  }
+  std::string input_text;
+  {
+    std::ifstream in(input, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in) {
+      err << "korven: cannot read input '" << input.string() << "': " << std::strerror(errno)
+          << '\n';
+      return finish(kExitNoInput);
+    }
+    input_text = content.str();
+  }
+  const fs::path in_abs = fs::absolute(input);
+  if (settings.out_dir) fs::create_directories(fs::absolute(*settings.out_dir), ec);
+  const OutputPaths paths = output_paths(input, settings.out_dir);
+  const fs::path outputs[] = {paths.report, paths.plot, paths.monitor, paths.py, paths.pressure};
   for (const fs::path& p : outputs) {
     if (fs::exists(p, ec) && fs::equivalent(p, in_abs, ec)) {
-      std::cerr << "korven: refusing to overwrite the input '" << input.string() << "'\n";
-      return kExitUsage;
+      err << "korven: refusing to overwrite the input '" << input.string() << "'\n";
+      return finish(kExitUsage);
     }
   }
   for (const fs::path& p : outputs) {
     if (!create_empty(p)) {
-      std::cerr << "korven: cannot create '" << p.string() << "': " << std::strerror(errno) << '\n';
-      return kExitCantCreate;
+      err << "korven: cannot create '" << p.string() << "': " << std::strerror(errno) << '\n';
+      return finish(kExitCantCreate);
     }
   }
 
-  TempDir work;
-  work.path = korven::cli::make_work_directory(ec);
-  if (work.path.empty()) {
-    std::cerr << "korven: cannot create a working directory: " << ec.message() << '\n';
-    return kExitCantCreate;
-  }
-  const fs::path names = work.path / "NAMES.dat";
-  {
-    std::ofstream f(names, std::ios::binary);
-    f << "korven " << kVersion << "\r\n\r\n\r\n0\r\n" << in_abs.string() << "\r\n";
-    for (const fs::path& p : outputs) f << p.string() << "\r\n";
-    if (!f) {
-      std::cerr << "korven: cannot write the run-control file in " << work.path.string() << '\n';
-      return kExitCantCreate;
+  korven::AnalysisOptions options;
+  options.clock = settings.clock;
+  options.version = std::string("korven ") + kVersion;
+  options.input_name = as_path_record(in_abs);
+  options.report_name = as_path_record(paths.report);
+  options.plot_name = as_path_record(paths.plot);
+  options.handoffs = true;
+  std::ostringstream console;
+  if (!settings.quiet) options.console = &console;
+  korven::Analysis a = korven::analyse(input_text, options);
+  err << console.str();
+
+  const std::pair<const fs::path*, const std::optional<std::string>*> texts[] = {
+      {&paths.report, &a.report},
+      {&paths.plot, &a.plot},
+      {&paths.monitor, &a.monitor},
+      {&paths.py, &a.py_handoff},
+      {&paths.pressure, &a.pressure_handoff}};
+  for (const auto& [path, text] : texts) {
+    if (!write_text(*path, text->value_or(std::string()))) {
+      err << "korven: cannot write '" << path->string() << "': " << std::strerror(errno) << '\n';
+      return finish(kExitCantCreate);
     }
   }
-
-  korven::RunOptions options;
-  if (auto fixed = source_date_epoch()) {
-    options.clock = [t = *fixed] { return t; };
+  r.analysed = true;
+  r.report = paths.report;
+  r.run_status = a.status;
+  r.stop_code = a.stop_code;
+  r.input_error = a.input_error;
+  for (korven::ProblemResult& p : a.problems) {
+    r.problems.push_back({p.summary, p.title, p.units, std::move(p.supports)});
   }
-  const korven::RunResult result = korven::run(names, options);
 
-  switch (result.status) {
-    case korven::RunStatus::FilesUnavailable:
-      return kExitNoInput;
-    case korven::RunStatus::RunStopped:
-      std::cerr << "korven: run stop" << (result.stop_code ? " " + *result.stop_code : "")
-                << "; see " << report.string() << '\n';
-      return kExitRunStop;
-    case korven::RunStatus::Completed:
-      break;
+  if (settings.html) {
+    const fs::path page = paths.report.parent_path() / (in_abs.stem().string() + ".html");
+    const int s = korven::view::write_page(paths.plot, paths.report, page, err);
+    if (s == korven::view::kExitUnreadable || s == kExitCantCreate || s == kExitUsage) {
+      return finish(s);
+    }
+    out << "page: " << page.string() << '\n';
+  }
+
+  if (a.status == korven::RunStatus::RunStopped) {
+    err << "korven: run stop" << (a.stop_code ? " " + *a.stop_code : "") << "; see "
+        << paths.report.string() << '\n';
+    return finish(kExitRunStop);
   }
   bool all_completed = true;
-  for (const korven::ProblemSummary& p : result.problems) {
-    print_summary(std::cout, p);
-    if (p.outcome != korven::ProblemOutcome::Completed) all_completed = false;
+  for (const korven::ProblemResult& p : a.problems) {
+    print_summary(out, p.summary);
+    if (p.summary.outcome != korven::ProblemOutcome::Completed) all_completed = false;
   }
-  std::cout << "report: " << report.string() << '\n';
-  if (result.input_error) {
-    std::cerr << "korven: the run ended on an input error; see " << report.string() << '\n';
-    return kExitInputError;
+  out << "report: " << paths.report.string() << '\n';
+  if (a.input_error) {
+    err << "korven: the run ended on an input error; see " << paths.report.string() << '\n';
+    return finish(kExitInputError);
   }
-  return all_completed ? kExitOk : kExitNotConverged;
+  return finish(all_completed ? kExitOk : kExitNotConverged);
+}
+
+// With several inputs every summary line names its input.
+void prefix_lines(std::string& text, const std::string& prefix) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+    out += prefix;
+    out.append(text, start, stop - start);
+    start = stop;
+  }
+  text = std::move(out);
+}
+
+// Two inputs of one stem would write the same outputs.
+bool outputs_collide(const std::vector<fs::path>& inputs, const std::optional<fs::path>& out_dir) {
+  std::set<fs::path> seen;
+  for (const fs::path& in : inputs) {
+    if (!seen.insert(output_paths(in, out_dir).report.lexically_normal()).second) return true;
+  }
+  return false;
+}
+
+bool parse_jobs(const std::string& text, int& jobs) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < 1 || v > 1024) return false;
+  jobs = static_cast<int>(v);
+  return true;
 }
 
 }  // namespace
@@ -208,37 +324,98 @@ int main(int argc, char** argv) {
     std::cout << "korven " << kVersion << '\n';
     return kExitOk;
   }
+  if (args[0] == "view") return korven::view::view_command(args, std::cout, std::cerr);
   if (args[0] != "run") {
     std::cerr << "korven: unknown command '" << args[0] << "'\nTry 'korven --help'.\n";
     return kExitUsage;
   }
-  std::optional<fs::path> input;
-  std::optional<fs::path> out_dir;
+  std::vector<fs::path> inputs;
+  RunSettings settings;
+  int jobs = korven::cli::default_jobs();
+  bool json_to_stdout = false;
+  std::optional<fs::path> summary_file;
+  // An option's value: "--name VALUE", "-x VALUE" or "--name=VALUE". False
+  // when `a` is not that option; `value` stays empty when the value is missing.
+  const auto option = [&](std::size_t& i, const std::string& name, const char* short_name,
+                          std::optional<std::string>& value) {
+    const std::string& a = args[i];
+    if (a == name || (short_name != nullptr && a == short_name)) {
+      if (i + 1 < args.size()) value = args[++i];
+      return true;
+    }
+    if (a.rfind(name + "=", 0) == 0) {
+      value = a.substr(name.size() + 1);
+      return true;
+    }
+    return false;
+  };
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--out" || args[i] == "-o") {
-      if (i + 1 >= args.size()) {
+    std::optional<std::string> value;
+    const std::string a = args[i];
+    if (option(i, "--out", "-o", value)) {
+      if (!value || value->empty()) {
         std::cerr << "korven: --out needs a directory\n";
         return kExitUsage;
       }
-      out_dir = args[++i];
-    } else if (args[i].rfind("--out=", 0) == 0) {
-      out_dir = args[i].substr(6);
-    } else if (args[i] == "--help") {
+      settings.out_dir = *value;
+    } else if (option(i, "--jobs", "-j", value)) {
+      if (!value || !parse_jobs(*value, jobs)) {
+        std::cerr << "korven: --jobs needs a number of threads from 1 to 1024\n";
+        return kExitUsage;
+      }
+    } else if (option(i, "--summary", nullptr, value)) {
+      if (!value || value->empty()) {
+        std::cerr << "korven: --summary needs a file name\n";
+        return kExitUsage;
+      }
+      summary_file = *value;
+    } else if (a == "--html") {
+      settings.html = true;
+    } else if (a == "--json") {
+      json_to_stdout = true;
+    } else if (a == "--quiet" || a == "-q") {
+      settings.quiet = true;
+    } else if (a == "--help") {
       print_help(std::cout);
       return kExitOk;
-    } else if (!args[i].empty() && args[i][0] == '-' && args[i] != "-") {
-      std::cerr << "korven: unknown option '" << args[i] << "'\nTry 'korven --help'.\n";
-      return kExitUsage;
-    } else if (input) {
-      std::cerr << "korven: only one INPUT may be given\n";
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      std::cerr << "korven: unknown option '" << a << "'\nTry 'korven --help'.\n";
       return kExitUsage;
     } else {
-      input = args[i];
+      inputs.emplace_back(a);
     }
   }
-  if (!input) {
+  if (inputs.empty()) {
     std::cerr << "korven: run needs an INPUT file\nTry 'korven --help'.\n";
     return kExitUsage;
   }
-  return run_command(*input, out_dir);
+  if (outputs_collide(inputs, settings.out_dir)) {
+    std::cerr << "korven: two inputs would write the same output files\n";
+    return kExitUsage;
+  }
+  if (auto fixed = source_date_epoch()) {
+    settings.clock = [t = *fixed] { return t; };
+  }
+  settings.summaries = !json_to_stdout;
+  const bool several = inputs.size() > 1;
+  const korven::cli::InputJob job = [&](const fs::path& input) {
+    korven::cli::InputRun r = run_command(input, settings);
+    if (several) prefix_lines(r.out, input.string() + ": ");
+    return r;
+  };
+  korven::cli::BatchSettings batch;
+  batch.jobs = jobs;
+  batch.progress = korven::cli::stderr_is_terminal();
+  const auto runs = korven::cli::run_batch(inputs, job, batch, std::cout, std::cerr);
+  const int status = korven::cli::worst_status(runs);
+  if (json_to_stdout || summary_file) {
+    const std::string doc = korven::cli::summary_json(runs, status, kVersion);
+    if (json_to_stdout) std::cout << doc << std::flush;
+    if (summary_file && !write_text(*summary_file, doc)) {
+      std::cerr << "korven: cannot write the summary '" << summary_file->string()
+                << "': " << std::strerror(errno) << '\n';
+      return std::max(status, kExitCantCreate);
+    }
+  }
+  return status;
 }

@@ -1,14 +1,12 @@
 #include "platform.h"
 
 #include <chrono>
-#include <string>
+#include <cstdio>
 
 #if defined(_WIN32)
-#include <random>
+#include <io.h>
 #else
-#include <stdlib.h>
-
-#include <cerrno>
+#include <unistd.h>
 #endif
 
 namespace korven::cli {
@@ -27,29 +25,11 @@ DateTime utc_date_time(long long seconds_since_epoch) {
                   static_cast<int>(time.seconds().count())};
 }
 
-std::filesystem::path make_work_directory(std::error_code& ec) {
-  namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path(ec);
-  if (ec) return {};
+bool stderr_is_terminal() {
 #if defined(_WIN32)
-  // The temporary folder is the user's own; creating a directory fails when the
-  // name is taken, so a fresh name is never shared with another run.
-  std::random_device seed;
-  std::mt19937 pick(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path dir = base / ("korven-" + std::to_string(pick() % 1000000000u));
-    if (fs::create_directory(dir, ec)) return dir;
-    if (ec) return {};
-  }
-  ec = std::make_error_code(std::errc::file_exists);
-  return {};
+  return _isatty(_fileno(stderr)) != 0;
 #else
-  std::string templ = (base / "korven-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr) {
-    ec = std::error_code(errno, std::generic_category());
-    return {};
-  }
-  return templ;
+  return ::isatty(STDERR_FILENO) != 0;
 #endif
 }
 

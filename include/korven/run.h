@@ -46,6 +46,10 @@ struct ProblemSummary {
   double max_deflection_depth = 0.0;  // depth of that station, internal length unit
   double max_moment = 0.0;            // largest |M|, force x length
   double max_moment_depth = 0.0;
+  double max_shear = 0.0;  // largest |V|, force
+  double max_shear_depth = 0.0;
+  double max_soil_reaction = 0.0;  // largest |p|, force per length
+  double max_soil_reaction_depth = 0.0;
 };
 
 enum class RunStatus {

@@ -25,10 +25,11 @@ for preset in windows-x86 windows-x64; do
   cmake --preset "$preset" "${launcher[@]}" >/dev/null
   cmake --build --preset "$preset"
 done
-if [ ! -x build/release/korven ]; then
+# The Linux build the examples are compared with (built already under scripts/test.sh).
+if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-  cmake --build build/release --target korven_cli
 fi
+cmake --build build/release --target korven_cli
 built=$SECONDS
 
 # ---- static checks -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "analysis/soil_springs.h"
 #include "analysis/solver.h"
 #include "analysis/station_ei.h"
+#include "engine/results_capture.h"
 #include "engine/run_context.h"
 #include "report/layout.h"
 
@@ -112,6 +113,7 @@ IterationResult run_iteration(RunContext& ctx) {
 
     write(ctx.monitor, KORVEN_LAYOUT("3X,I4,6X,I4,6X,1P,5E12.3"), iter, stats.change_count,
           stats.largest_change, wall.y[0], wall.y[1], wall.y[2], wall.y[3]);
+    capture_monitor_row(ctx, iter, stats.change_count, stats.largest_change);
     if (stats.excess_count > 0) {
       return {IterationOutcome::kDeflectionExceeded, iter, stats.excess_count, relaxations};
     }

@@ -5,9 +5,46 @@
 #include "engine/run_context.h"
 #include "engine/run_control.h"
 #include "engine/stops.h"
+#include "korven/analysis.h"
 #include "korven/run.h"
 
 namespace korven {
+
+namespace {
+
+struct Ending {
+  RunStatus status = RunStatus::Completed;
+  std::optional<std::string> stop_code;
+};
+
+// Both ways in end here: the problems of the input on whatever channels the
+// context holds, files or memory.
+Ending run_every_problem(RunContext& ctx) {
+  Ending ending;
+  try {
+    run_problems(ctx);
+  } catch (const RunStop& stop) {
+    ending.status = RunStatus::RunStopped;
+    ending.stop_code = stop.code();
+  }
+  return ending;
+}
+
+void open_text(OutChannel& channel, bool wanted) {
+  if (wanted) {
+    channel.open_memory();
+  } else {
+    channel.open_discarding();
+  }
+}
+
+std::optional<std::string> take_text(OutChannel& channel, bool wanted) {
+  channel.close();
+  if (!wanted) return std::nullopt;
+  return channel.release_text();
+}
+
+}  // namespace
 
 DateTime local_now() {
   const std::time_t t = std::time(nullptr);
@@ -18,6 +55,48 @@ DateTime local_now() {
   localtime_r(&t, &tm);
 #endif
   return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
+  RunContext ctx;
+  ctx.clock = options.clock ? options.clock : Clock(local_now);
+  ctx.console = options.console;
+  std::string version = options.version.substr(0, 12);
+  version.resize(12, ' ');
+  ctx.files.version = std::move(version);
+  ctx.files.input_path = options.input_name;
+  ctx.files.report_path = options.report_name;
+  ctx.files.plot_path = options.plot_name;
+  ctx.input.emplace(input_text);
+  open_text(ctx.report, options.report);
+  open_text(ctx.plot, options.plot);
+  open_text(ctx.monitor, options.monitor);
+  ctx.handoffs.in_memory = true;
+  ctx.collect_results = options.results;
+
+  const Ending ending = run_every_problem(ctx);
+
+  Analysis a;
+  a.status = ending.status;
+  a.stop_code = ending.stop_code;
+  a.input_error = ctx.driver.stopped_on_error;
+  if (ending.status == RunStatus::RunStopped) {
+    a.message = "run stop" + (ending.stop_code ? " " + *ending.stop_code : std::string());
+  }
+  a.report = take_text(ctx.report, options.report);
+  a.plot = take_text(ctx.plot, options.plot);
+  a.monitor = take_text(ctx.monitor, options.monitor);
+  if (options.handoffs) {
+    a.py_handoff = std::move(ctx.handoffs.py_text);
+    a.pressure_handoff = std::move(ctx.handoffs.pressure_text);
+  }
+  if (options.results) {
+    for (std::size_t i = 0; i < ctx.results.size() && i < ctx.summaries.size(); ++i) {
+      ctx.results[i].summary = ctx.summaries[i];
+    }
+    a.problems = std::move(ctx.results);
+  }
+  return a;
 }
 
 RunResult run(const std::filesystem::path& names_file, const RunOptions& options) {
@@ -34,13 +113,10 @@ RunResult run(const std::filesystem::path& names_file, const RunOptions& options
     result.message = why.message;
     return result;
   }
-  try {
-    run_problems(ctx);
-  } catch (const RunStop& stop) {
-    result.status = RunStatus::RunStopped;
-    result.stop_code = stop.code();
-  }
+  const Ending ending = run_every_problem(ctx);
   close_channels(ctx);
+  result.status = ending.status;
+  result.stop_code = ending.stop_code;
   result.input_error = ctx.driver.stopped_on_error;
   result.problems = std::move(ctx.summaries);
   return result;

@@ -6,6 +6,7 @@
 
 #include "analysis/iteration.h"
 #include "analysis/solver.h"
+#include "engine/results_capture.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
 #include "input/control.h"
@@ -96,11 +97,17 @@ void summarise(RunContext& ctx, const IterationResult& r) {
       s.outcome = ProblemOutcome::DeflectionExceeded;
       return;
   }
+  const double h = ctx.control.h;
+  const int n = ctx.control.n;
   int at = 0;
-  s.max_deflection = largest_abs(ctx.wall.y, ctx.control.n, at);
-  s.max_deflection_depth = at * ctx.control.h;
-  s.max_moment = largest_abs(ctx.wall.moment, ctx.control.n, at);
-  s.max_moment_depth = at * ctx.control.h;
+  s.max_deflection = largest_abs(ctx.wall.y, n, at);
+  s.max_deflection_depth = at * h;
+  s.max_moment = largest_abs(ctx.wall.moment, n, at);
+  s.max_moment_depth = at * h;
+  s.max_shear = largest_abs(ctx.wall.shear, n, at);
+  s.max_shear_depth = at * h;
+  s.max_soil_reaction = largest_abs(ctx.wall.soil_reaction, n, at);
+  s.max_soil_reaction_depth = at * h;
 }
 
 // Step 14: the heading again, the iteration and the results block.
@@ -115,6 +122,7 @@ void solve_wall(RunContext& ctx) {
   write_results(ctx, r);
   ctx.driver.failure_flag = r.outcome == IterationOutcome::kClosed ? 0 : 1;
   summarise(ctx, r);
+  capture_solution(ctx, r);
 }
 
 // Steps of one problem up to its end-of-problem record.
@@ -122,6 +130,7 @@ void run_problem(RunContext& ctx) {
   ProblemSummary summary;
   summary.problem = ctx.driver.problem_counter;
   ctx.summaries.push_back(summary);
+  begin_problem_result(ctx);
 
   select_unit_labels(ctx);
   read_control_parameters(ctx);
@@ -130,8 +139,10 @@ void run_problem(RunContext& ctx) {
   read_wall_structure(ctx);
   if (ctx.control.nwsec > 0) read_stiffness_and_load_data(ctx);
   run_earth_pressure_step(ctx);
+  capture_earth_pressure(ctx);
   check_end_of_wall(ctx);
   build_curve_table(ctx);
+  capture_py_curves(ctx);
   solve_wall(ctx);
 
   ctx.driver.reading = "the end-of-problem record";

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/handoffs.h"
 #include "input/free_reader.h"
+#include "korven/analysis.h"
 #include "korven/run.h"
 #include "model/active_pressure.h"
 #include "model/control.h"
@@ -75,7 +77,12 @@ struct RunContext {
   EarthPressure earth_pressure;
   CurveTable curves;
 
+  Handoffs handoffs;
+
   std::vector<ProblemSummary> summaries;
+  // Structured results per problem, kept only when a caller asks for them.
+  bool collect_results = false;
+  std::vector<ProblemResult> results;
 
   FreeReader& in() { return *input; }
 };

@@ -11,10 +11,15 @@ inline constexpr int kMaxCurves = 200;
 inline constexpr int kMaxCurveCount = 400;  // counts above this are rejected outright
 inline constexpr int kMaxCurvePoints = 34;
 
+// Where a curve of the table comes from.
+enum class CurveOrigin { kUser, kGenerated, kRetainedSpring };
+
 struct PyCurve {
-  int from = 0;   // station
-  int to = 0;     // station
-  int contd = 0;  // 1: interpolated with the next curve; 0: alone; negative ends the list
+  CurveOrigin origin = CurveOrigin::kUser;
+  double depth = 0.0;  // the curve's depth: as generated, or its station times h
+  int from = 0;        // station
+  int to = 0;          // station
+  int contd = 0;       // 1: interpolated with the next curve; 0: alone; negative ends the list
   int npts = 0;
   std::array<double, kMaxCurvePoints> y{};  // deflection
   std::array<double, kMaxCurvePoints> p{};  // force per station (p times h)

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/handoffs.h"
 #include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
@@ -138,15 +139,16 @@ void generate_earth_pressure(RunContext& ctx) {
   apply_envelope(ep.work, table, in.option, w.h, support_levels(ctx.supports));
   ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
 
-  if (!write_pressure_handoff(ctx.files.pressure_handoff_path, ep.work)) {
-    stop_with_handoff_error(ctx, "WRITTEN");
-  }
+  HandoffWriter handoff(ctx, HandoffKind::kEarthPressure);
+  if (!handoff.opened()) stop_with_handoff_error(ctx, "WRITTEN");
+  write_pressure_handoff(handoff.out(), ep.work);
 }
 
 void apply_earth_pressure(RunContext& ctx) {
   HandoffContents contents;
   try {
-    contents = read_pressure_handoff(ctx.files.pressure_handoff_path);
+    FreeReader in = read_handoff_text(ctx, HandoffKind::kEarthPressure);
+    contents = read_pressure_handoff(in);
   } catch (const ReadError&) {
     stop_with_handoff_error(ctx, "READ");
   }

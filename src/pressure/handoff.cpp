@@ -9,21 +9,16 @@
 
 namespace korven::pressure {
 
-bool write_pressure_handoff(const std::string& path, const WorkTable& work) {
-  OutChannel out;
-  if (!out.open_existing(path)) return false;
+void write_pressure_handoff(OutChannel& out, const WorkTable& work) {
   write_free(out, work.nep);
   for (const PressureRow& row : work.rows) {
     const auto& v = row.values;
     write(out, KORVEN_LAYOUT("13(1X,E12.5)"), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
           v[9], v[10], v[11], v[12]);
   }
-  out.close();
-  return true;
 }
 
-HandoffContents read_pressure_handoff(const std::string& path) {
-  FreeReader in = FreeReader::from_file(path);
+HandoffContents read_pressure_handoff(FreeReader& in) {
   HandoffContents contents;
   // Read as a real so that no count can overflow the integer field.
   double announced = 0.0;

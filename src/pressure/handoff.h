@@ -5,20 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "input/free_reader.h"
 #include "model/pressure.h"
+#include "report/channel.h"
 
 namespace korven::pressure {
 
-// Writes the row count down to the wall tip and every row. The file must
-// exist; returns false when it cannot be opened.
-bool write_pressure_handoff(const std::string& path, const WorkTable& work);
+// Writes the row count down to the wall tip and every row.
+void write_pressure_handoff(OutChannel& out, const WorkTable& work);
 
 struct HandoffContents {
   long long announced = 0;        // the count line
   std::vector<PressureRow> rows;  // at most `announced` rows, fewer when the file ends first
 };
 
-// Throws ReadError when the file cannot be read or holds something other than numbers.
-HandoffContents read_pressure_handoff(const std::string& path);
+// Throws ReadError when the text holds something other than numbers.
+HandoffContents read_pressure_handoff(FreeReader& in);
 
 }  // namespace korven::pressure

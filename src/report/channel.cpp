@@ -16,6 +16,7 @@ OutChannel::~OutChannel() {
 OutChannel::OutChannel(OutChannel&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       memory_(std::exchange(other.memory_, false)),
+      discarding_(std::exchange(other.discarding_, false)),
       line_open_(std::exchange(other.line_open_, false)),
       line_(std::move(other.line_)),
       done_(std::move(other.done_)) {}
@@ -25,6 +26,7 @@ OutChannel& OutChannel::operator=(OutChannel&& other) noexcept {
     close();
     file_ = std::exchange(other.file_, nullptr);
     memory_ = std::exchange(other.memory_, false);
+    discarding_ = std::exchange(other.discarding_, false);
     line_open_ = std::exchange(other.line_open_, false);
     line_ = std::move(other.line_);
     done_ = std::move(other.done_);
@@ -55,7 +57,20 @@ void OutChannel::open_memory() {
   line_open_ = false;
 }
 
+void OutChannel::open_discarding() {
+  close();
+  discarding_ = true;
+  done_.clear();
+  line_.clear();
+  line_open_ = false;
+}
+
 void OutChannel::end_line() {
+  if (discarding_) {
+    line_.clear();
+    line_open_ = false;
+    return;
+  }
   done_ += line_;
   done_ += "\r\n";
   line_.clear();
@@ -80,6 +95,7 @@ void OutChannel::close() {
     file_ = nullptr;
   }
   memory_ = false;
+  discarding_ = false;
 }
 
 }  // namespace korven

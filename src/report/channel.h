@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korven {
 
@@ -22,10 +23,13 @@ class OutChannel {
   bool open_existing(const std::string& path);
   // Keeps everything in memory; text() returns it. Used by tests and hand-offs.
   void open_memory();
+  // Open, but drops everything written: a text nobody asked for costs nothing.
+  void open_discarding();
   // Flushes, ends an open line and closes the file. Closing a closed channel does nothing.
   void close();
 
-  bool is_open() const { return file_ != nullptr || memory_; }
+  bool is_open() const { return file_ != nullptr || memory_ || discarding_; }
+  bool discarding() const { return discarding_; }
 
   // The line under construction.
   std::string& line() { return line_; }
@@ -38,11 +42,14 @@ class OutChannel {
 
   // Everything written so far (memory channels, or a file channel before flushing).
   const std::string& text() const { return done_; }
+  // Hands over everything written so far and empties the channel's store.
+  std::string release_text() { return std::move(done_); }
   void flush();
 
  private:
   std::FILE* file_ = nullptr;
   bool memory_ = false;
+  bool discarding_ = false;
   bool line_open_ = false;
   std::string line_;
   std::string done_;

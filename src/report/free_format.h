@@ -16,6 +16,7 @@ std::string free_format_line(std::span<const FieldValue> values);
 
 template <class... Args>
 void write_free(OutChannel& channel, const Args&... args) {
+  if (channel.discarding()) return;
   const FieldValue values[] = {FieldValue(args)...};
   channel.append(free_format_line(values));
   channel.end_line();

@@ -486,6 +486,7 @@ Layout::Layout(Layout&&) noexcept = default;
 Layout& Layout::operator=(Layout&&) noexcept = default;
 
 void Layout::write(OutChannel& channel, std::span<const FieldValue> values) const {
+  if (channel.discarding()) return;
   try {
     Writer(*impl_, channel, values).run();
   } catch (const LayoutError& e) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/handoffs.h"
 #include "engine/messages.h"
 #include "engine/run_context.h"
 #include "engine/stops.h"
@@ -270,6 +271,8 @@ void read_user_curve(ReadBack& rb) {
   const double h = ctx.control.h;
   if (rb.plot_users) write_free(ctx.plot, station * h, npoints);
   PyCurve c;
+  c.origin = rb.plot_users ? CurveOrigin::kUser : CurveOrigin::kRetainedSpring;
+  c.depth = station * h;
   c.from = c.to = station;
   c.contd = 1;
   c.npts = npoints;
@@ -301,6 +304,8 @@ void read_generated_curve(ReadBack& rb) {
   read_side(rb.file, backfill);
   PyCurve c = py::combine_sides(excavation, backfill);
   const double h = ctx.control.h;
+  c.origin = CurveOrigin::kGenerated;
+  c.depth = x;
   c.from = c.to = nearest_station(x, h);
   c.contd = 1;
   if (rb.user_count > 0) {
@@ -337,7 +342,7 @@ void read_curves(ReadBack& rb) {
 void read_handoff(RunContext& ctx, int user_count, bool plot_users) {
   std::optional<FreeReader> file;
   try {
-    file.emplace(FreeReader::from_file(ctx.files.py_handoff_path));
+    file.emplace(read_handoff_text(ctx, HandoffKind::kPyCurves));
     ReadBack rb{ctx, *file, user_count, plot_users};
     read_curves(rb);
   } catch (const ReadError&) {
@@ -391,6 +396,8 @@ void store_springs(RunContext& ctx) {
   if (springs.size() > static_cast<std::size_t>(kMaxCurves)) stop_with_capacity_error(ctx.report);
   for (const RetainedSpring& s : springs) {
     PyCurve c;
+    c.origin = CurveOrigin::kRetainedSpring;
+    c.depth = s.station * ctx.control.h;
     c.from = c.to = s.station;
     c.contd = 1;
     c.npts = kSpringPoints;
@@ -450,10 +457,9 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
 
   const int user_count = static_cast<int>(user_curves.size());
   {
-    OutChannel handoff;
-    if (!handoff.open_existing(ctx.files.py_handoff_path)) {
-      stop_with_error(ctx.report, msg::kPyHandoffUnavailable);
-    }
+    HandoffWriter writer(ctx, HandoffKind::kPyCurves);
+    if (!writer.opened()) stop_with_error(ctx.report, msg::kPyHandoffUnavailable);
+    OutChannel& handoff = writer.out();
     write_free(handoff, user_count + kCurvesPerProfileLayer * profile.npl());
     write_user_curves_to_handoff(handoff, user_curves);
 
@@ -467,7 +473,6 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
     g.theta = w.slopex / py::kDegreesPerRadian;
     g.surface_pressure = ctx.surcharges.record.qu;
     for (int k = 0; k < profile.npl(); ++k) generate_layer(g, k);
-    handoff.close();
   }
   read_handoff(ctx, user_count, plot_user_curves);
 }

@@ -106,6 +106,7 @@ void store_user_curves(CurveTable& table, const std::vector<UserCurve>& curves, 
                        double excavation_x) {
   for (const UserCurve& c : curves) {
     PyCurve pc;
+    pc.depth = c.station * h;
     pc.from = pc.to = c.station;
     pc.contd = continuation_of(c.station, h, excavation_x);
     pc.npts = static_cast<int>(c.y.size());

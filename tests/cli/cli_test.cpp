@@ -37,7 +37,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
   HostDir host("cli_usage");
   Outcome o = run_cli(host, "--help");
   EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.out.find("Usage: korven run INPUT [--out DIR]"), std::string::npos);
+  EXPECT_NE(o.out.find("Usage: korven run INPUT... [--out DIR]"), std::string::npos);
   o = run_cli(host, "--version");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out.rfind("korven ", 0), 0u);

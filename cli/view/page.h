@@ -1,0 +1,24 @@
+#pragma once
+// Builds the self-contained HTML page of a run from its plot data file and,
+// when there is one, its output report.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korven::view {
+
+struct PageSource {
+  std::string plot_name;  // shown on the page; a file name, not a path
+  std::string plot_text;
+  std::optional<std::string> report_name, report_text;
+};
+
+struct Page {
+  std::string html;
+  std::vector<std::string> missing;  // what the page says could not be drawn
+};
+
+Page build_page(const PageSource& source);
+
+}  // namespace korven::view
