@@ -143,5 +143,20 @@ for example in examples/*.dat; do
   count=$((count + 1))
 done
 echo "windows: $count examples through the 64-bit korven.dll under wine64 match the Linux build"
+
+# korven.exe run on Windows: with one SOURCE_DATE_EPOCH its report equals the Linux
+# CLI's but for the input's location.
+example=examples/cantilever-sand.dat
+export SOURCE_DATE_EPOCH=1709629623
+timeout 300 "$wine" "$x64/korven.exe" run "$(winpath "$root/$example")" \
+  --out "$(winpath "$work/cli-windows")" >"$work/cli-windows.log" 2>&1 ||
+  fail "korven.exe run $example: $(cat "$work/cli-windows.log")"
+build/release/korven run "$example" --out "$work/cli-linux" >/dev/null 2>&1
+unset SOURCE_DATE_EPOCH
+grep -q "Date:  March 05, 2024     Time:  09:07:03" "$work/cli-windows/cantilever-sand.out" ||
+  fail "korven.exe does not date the report by SOURCE_DATE_EPOCH"
+cmp -s <(mask "$work/cli-linux/cantilever-sand.out") <(mask "$work/cli-windows/cantilever-sand.out") ||
+  fail "the report of korven.exe run differs from the Linux CLI's"
+echo "windows: korven.exe run under wine64 writes the Linux CLI's report"
 echo "windows: stage took $((SECONDS - started)) s (builds $((built - started)) s," \
   "wine start $((started_wine - built)) s, runs $((SECONDS - started_wine)) s)"
