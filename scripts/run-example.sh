@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds korven and runs it on a bundled example (default: the first listed below).
+# Builds korven and runs it on a bundled example, examples/cantilever-sand.dat unless
+# another deck is named; the examples are listed in examples/README.md.
 #   bash scripts/run-example.sh [examples/NAME.dat]
 set -euo pipefail
 cd "$(dirname "$0")/.."

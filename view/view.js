@@ -252,14 +252,14 @@
     return Plot.ruleY(levels, { y: "depth", x1, x2, stroke: "stage", strokeDasharray: "4,3", strokeOpacity: 0.6 });
   }
 
-  function panel(spec, width, first) {
-    const all = drawn.flatMap((p) => p.stations.filter((s) => s[spec.key] != null));
-    const extremes = drawn.map((p) => extremeOf(p.stations, spec.key)).filter(Boolean);
+  function panel(def, width, first) {
+    const all = drawn.flatMap((p) => p.stations.filter((s) => s[def.key] != null));
+    const extremes = drawn.map((p) => extremeOf(p.stations, def.key)).filter(Boolean);
     const byStation = d3.groups(all, (s) => s.station).map(([station, list]) => ({
       station,
       depth: list[0].depth,
-      value: list[0][spec.key],
-      text: "Station " + station + ", depth " + depthText(list[0].depth) + "\n" + list.map((s) => s.stage + ": " + num(s[spec.key]) + " " + spec.unit).join("\n"),
+      value: list[0][def.key],
+      text: "Station " + station + ", depth " + depthText(list[0].depth) + "\n" + list.map((s) => s.stage + ": " + num(s[def.key]) + " " + def.unit).join("\n"),
     }));
     const svg = Plot.plot({
       width,
@@ -269,18 +269,18 @@
       marginLeft: first ? 52 : 14,
       marginRight: 14,
       style: { fontSize: "11px", overflow: "visible" },
-      x: { axis: "top", label: spec.unit, nice: true, grid: true, ticks: 4, tickFormat: tick, inset: 8 },
+      x: { axis: "top", label: def.unit, nice: true, grid: true, ticks: 4, tickFormat: tick, inset: 8 },
       y: { domain: depthDomain, reverse: true, grid: true, label: first ? "Depth (" + U.depth + ")" : null, axis: first ? "left" : null },
       color: colorScale,
       marks: [
         Plot.ruleX([0], { stroke: "#888" }),
         excavationMarks(undefined, undefined),
-        Plot.line(all, { x: spec.key, y: "depth", z: "stage", stroke: "stage", strokeWidth: 1.8 }),
-        Plot.dot(extremes, { x: spec.key, y: "depth", fill: "stage", r: 3.5 }),
+        Plot.line(all, { x: def.key, y: "depth", z: "stage", stroke: "stage", strokeWidth: 1.8 }),
+        Plot.dot(extremes, { x: def.key, y: "depth", fill: "stage", r: 3.5 }),
         Plot.text(extremes, {
-          x: spec.key,
+          x: def.key,
           y: "depth",
-          text: (s) => num(s[spec.key]),
+          text: (s) => num(s[def.key]),
           fill: "stage",
           textAnchor: "middle",
           lineAnchor: "bottom",
@@ -298,14 +298,14 @@
     labels.forEach((t, i) => {
       const s = extremes[i];
       t.classList.add("extreme");
-      t.setAttribute("data-panel", spec.key);
+      t.setAttribute("data-panel", def.key);
       t.setAttribute("data-stage", s.stage);
-      t.setAttribute("data-value", String(s[spec.key]));
+      t.setAttribute("data-value", String(s[def.key]));
       t.setAttribute("data-depth", String(s.depth));
       t.setAttribute("transform", (t.getAttribute("transform") || "") + " translate(0," + (-6 - 13 * i) + ")");
     });
-    const box = chartBox("panel", spec.title, svg, baseName + "-" + spec.key + ".svg");
-    box.setAttribute("data-panel", spec.key);
+    const box = chartBox("panel", def.title, svg, baseName + "-" + def.key + ".svg");
+    box.setAttribute("data-panel", def.key);
     box.setAttribute("data-series", String(svg.querySelectorAll('g[aria-label="line"] path').length));
     return box;
   }
@@ -392,7 +392,7 @@
     const sketchWidth = 170;
     const width = Math.max(170, Math.floor((available - sketchWidth - 52 - 4 * (PANELS.length + 1)) / PANELS.length));
     guarded(section, () => row.append(sketch(sketchWidth)));
-    PANELS.forEach((spec, i) => guarded(section, () => row.append(panel(spec, width + (i === 0 ? 52 : 0), i === 0))));
+    PANELS.forEach((def, i) => guarded(section, () => row.append(panel(def, width + (i === 0 ? 52 : 0), i === 0))));
   }
 
   // --- earth pressure ------------------------------------------------------------

@@ -66,8 +66,7 @@ int write_page(const fs::path& plot, const fs::path& report, const fs::path& htm
   }
   std::error_code ec;
   if (fs::exists(html, ec) && fs::equivalent(html, plot, ec)) {
-    err << "korven: refusing to write the page over the plot data file '" << plot.string()
-        << "'\n";
+    err << "korven: refusing to write the page over the plot data file '" << plot.string() << "'\n";
     return kExitUsage;
   }
   PageSource source;

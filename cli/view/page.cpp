@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kGeneratedCurvePoints = 33;
 
-std::string number_text(std::size_t n) { return std::to_string(n); }
+std::string number_text(std::size_t n) {
+  return std::to_string(n);
+}
 
 // Increment length of the wall model, from the depths of the first two stations.
 std::optional<double> increment(const PlotData& data) {
@@ -82,17 +84,16 @@ struct ProblemView {
   std::size_t number = 0;
 };
 
-// The outcome the summary shows; a problem whose run ended on an error has no
-// results of its own, whatever its result block repeats.
+// The outcome the summary shows. With a report, a problem without an outcome
+// line (an input error, a run stop, a negative iteration limit) stopped the run
+// before its results, whatever its result block repeats.
 std::string outcome_of(const ProblemView& v) {
-  if (v.facts != nullptr && !v.facts->errors.empty()) return "stopped";
-  if (v.plot == nullptr || !v.plot->result) return "stopped";
-  if (v.plot->result->failed) return v.facts ? outcome_key(v.facts->outcome) : "failed";
-  if (v.facts != nullptr && v.facts->outcome != Outcome::Unknown &&
-      v.facts->outcome != Outcome::Completed) {
+  if (v.facts != nullptr) {
+    if (!v.facts->errors.empty() || v.facts->outcome == Outcome::Unknown) return "stopped";
     return outcome_key(v.facts->outcome);
   }
-  return "completed";
+  if (v.plot == nullptr || !v.plot->result) return "stopped";
+  return v.plot->result->failed ? "failed" : "completed";
 }
 
 void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double> h,
@@ -146,7 +147,8 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
     }
     j.end_array().end_object();
     if (stations && !h) {
-      missing.push_back(name + ": the depths of its user p-y curves are not known without station results.");
+      missing.push_back(
+          name + ": the depths of its user p-y curves are not known without station results.");
     }
   } else {
     j.null();
@@ -173,9 +175,11 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   }
   j.end_object();
   if (p == nullptr || !p->result) {
-    missing.push_back(name + " has no result block: the run ended before its results were written.");
+    missing.push_back(name + " has no result block in the plot data file.");
   } else if (stale) {
-    missing.push_back(name + " ended the run on an error; its result block repeats values held from before and is not drawn.");
+    missing.push_back(name +
+                      " ended the run before its results; its result block repeats values held "
+                      "from before and is not drawn.");
   }
 }
 
@@ -227,11 +231,20 @@ std::string html_text(std::string_view s) {
   std::string out;
   for (const char c : s) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -251,9 +264,12 @@ Page build_page(const PageSource& source) {
   }
   std::vector<std::string> notes;
   if (!facts) {
-    notes.push_back("No output report lies beside the plot data file, so titles, outcomes in words, iterations, the excavation level and the water tables are not shown.");
+    notes.push_back(
+        "No output report lies beside the plot data file, so titles, outcomes in words, "
+        "iterations, the excavation level and the water tables are not shown.");
   } else if (!facts->end_of_analysis) {
-    page.missing.push_back("The output report does not end with END OF ANALYSIS: the run was stopped.");
+    page.missing.push_back(
+        "The output report does not end with END OF ANALYSIS: the run was stopped.");
   }
 
   const int unit = unit_of(data);

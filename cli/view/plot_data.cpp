@@ -64,7 +64,9 @@ std::vector<Line> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string count_text(std::size_t n) { return std::to_string(n); }
+std::string count_text(std::size_t n) {
+  return std::to_string(n);
+}
 
 class Reader {
  public:
@@ -88,8 +90,8 @@ class Reader {
     const Line& line = lines_[next_];
     const std::string where = "Line " + count_text(line.number);
     if (!line.bad_token.empty()) {
-      throw Stop{where + " holds '" + line.bad_token.substr(0, 40) + "', not a number, in " +
-                 what + "."};
+      throw Stop{where + " holds '" + line.bad_token.substr(0, 40) + "', not a number, in " + what +
+                 "."};
     }
     if (line.values.size() != count) {
       throw Stop{where + " has " + count_text(line.values.size()) + " values where " + what +
@@ -107,8 +109,8 @@ class Reader {
 // A count read from the file, checked before it sizes anything.
 int checked_count(double v, int limit, const Line& line, const std::string& what) {
   if (!(v >= 0.0) || v > limit || v != std::floor(v)) {
-    throw Stop{"Line " + count_text(line.number) + " gives " + what + " as " +
-               std::to_string(v) + ", which is not a count from 0 to " + count_text(limit) + "."};
+    throw Stop{"Line " + count_text(line.number) + " gives " + what + " as " + std::to_string(v) +
+               ", which is not a count from 0 to " + count_text(limit) + "."};
   }
   return static_cast<int>(v);
 }
@@ -125,15 +127,17 @@ std::array<double, N> row_of(const Line& line) {
   return row;
 }
 
-std::string of_problem(std::size_t k) { return " of problem " + count_text(k); }
+std::string of_problem(std::size_t k) {
+  return " of problem " + count_text(k);
+}
 
 void read_pressure(Reader& r, PressureBlock& b, std::size_t k) {
   const std::string block = "the earth pressure block" + of_problem(k);
   const Line& head = r.take(2, "the first line of " + block);
   b.declared_rows = checked_count(head.values[0], kMaxRows, head, "the row count of " + block);
   for (int i = 0; i < b.declared_rows; ++i) {
-    const Line& l = r.take(9, "row " + count_text(i + 1) + " of " + count_text(b.declared_rows) +
-                                  " of " + block);
+    const Line& l = r.take(
+        9, "row " + count_text(i + 1) + " of " + count_text(b.declared_rows) + " of " + block);
     b.rows.push_back(row_of<9>(l));
   }
 }
@@ -142,10 +146,11 @@ void read_curves(Reader& r, PyBlock& b, std::size_t k) {
   const std::string block = "the p-y curve block" + of_problem(k);
   const Line& head = r.take(2, "the first line of " + block);
   b.unit = static_cast<int>(head.values[0]);
-  b.declared_curves = checked_count(head.values[1], kMaxCurves, head, "the curve count of " + block);
+  b.declared_curves =
+      checked_count(head.values[1], kMaxCurves, head, "the curve count of " + block);
   for (int c = 0; c < b.declared_curves; ++c) {
-    const std::string curve = "curve " + count_text(c + 1) + " of " +
-                              count_text(b.declared_curves) + " of " + block;
+    const std::string curve =
+        "curve " + count_text(c + 1) + " of " + count_text(b.declared_curves) + " of " + block;
     PyCurve& pc = b.curves.emplace_back();
     const Line& ch = r.take(2, "the header of " + curve);
     pc.fixed_header = ch.length == 17;
@@ -163,8 +168,8 @@ template <std::size_t N>
 void read_rows(Reader& r, int count, std::vector<std::array<double, N>>& out,
                const std::string& kind, const std::string& block, std::size_t width) {
   for (int i = 0; i < count; ++i) {
-    const Line& l = r.take(width, kind + " " + count_text(i + 1) + " of " + count_text(count) +
-                                      " of " + block);
+    const Line& l =
+        r.take(width, kind + " " + count_text(i + 1) + " of " + count_text(count) + " of " + block);
     std::array<double, N> row{};
     for (std::size_t j = 0; j < N; ++j) row[j] = l.values[j];
     out.push_back(row);
@@ -196,7 +201,8 @@ void read_result(Reader& r, ResultBlock& b, std::size_t k) {
   read_rows<10>(r, ntb, b.tie_backs, "tie back line", block, 10);
   const Line& wale = r.take(1, "the wale flag of " + block);
   b.wale_flag = static_cast<int>(wale.values[0]);
-  if (b.wale_flag > 0 && ntb > 0) read_rows<5>(r, ntb, b.tie_back_wales, "tie back wale line", block, 7);
+  if (b.wale_flag > 0 && ntb > 0)
+    read_rows<5>(r, ntb, b.tie_back_wales, "tie back wale line", block, 7);
   const int nst = read_count(r, kMaxSupports, "the strut count of " + block);
   if (nst > 0) {
     read_rows<10>(r, nst, b.struts, "strut line", block, 10);
@@ -206,7 +212,9 @@ void read_result(Reader& r, ResultBlock& b, std::size_t k) {
   b.complete = true;
 }
 
-bool is_unit_code(double v) { return v == 1.0 || v == 2.0; }
+bool is_unit_code(double v) {
+  return v == 1.0 || v == 2.0;
+}
 
 }  // namespace
 

@@ -9,7 +9,8 @@ namespace {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -56,6 +57,9 @@ ReportFacts read_report_facts(std::string_view report) {
       p->heading = std::string(line);
       heading_next = false;
       continue;
+    }
+    if (!p->heading.empty() && line == p->heading) {
+      continue;  // the heading again before the results; a title may read like anything
     }
     if (line == "END OF ANALYSIS") {
       facts.end_of_analysis = true;

@@ -156,6 +156,11 @@ struct Analysis {
   std::optional<std::string> stop_code;     // set for a run stop that has a code
   bool input_error = false;                 // the run ended on an error found in the input
   std::string message;                      // what went wrong, when anything did
+  // Where the run ended on an input error: the input line of the record that
+  // failed to read, or else of the last record read (0 when none was), and
+  // the record group being read then ("the soil layers").
+  int error_line = 0;
+  std::string error_group;
 
   // CRLF texts as the files would hold them; empty optionals when not asked for.
   std::optional<std::string> report;

@@ -80,6 +80,11 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   a.status = ending.status;
   a.stop_code = ending.stop_code;
   a.input_error = ctx.driver.stopped_on_error;
+  if (a.input_error) {
+    a.error_line =
+        ctx.driver.read_error_line != 0 ? ctx.driver.read_error_line : ctx.input->line_number();
+    a.error_group = ctx.driver.reading;
+  }
   if (ending.status == RunStatus::RunStopped) {
     a.message = "run stop" + (ending.stop_code ? " " + *ending.stop_code : std::string());
   }

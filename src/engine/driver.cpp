@@ -29,6 +29,7 @@ std::string upper(std::string s) {
 }
 
 void report_read_error(RunContext& ctx, const ReadError& e) {
+  ctx.driver.read_error_line = e.line();
   const std::string where = upper(ctx.driver.reading);
   write(ctx.report,
         KORVEN_LAYOUT("/,/,'     ERROR STOP -- INPUT DATA FILE LINE ',I0,': EXPECTED ',A,"

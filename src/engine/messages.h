@@ -62,4 +62,16 @@ inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =
 // the value's name, the value and what it must be.
 inline constexpr std::string_view kWeakRockValueLayout =
     "/,/,'     ERROR STOP -- LAYER ',I2,' OF WEAK ROCK: ',A,' OF',1P,E11.3,' MUST ',A";
+
+// Generated p-y curves that no sound number comes out of: the profile layer,
+// the curve of the layer (1..5), the side and the point.
+inline constexpr std::string_view kPyPointNotFiniteLayout =
+    "/,/,'     ERROR STOP -- LAYER ',I0,', CURVE ',I0,', ',A,' SIDE: P-Y POINT ',I0,"
+    "' IS NOT A FINITE NUMBER; CHECK THE SOIL VALUES OF THE LAYER'";
+inline constexpr std::string_view kLayerIntegralNotFiniteLayout =
+    "/,/,'     ERROR STOP -- LAYER ',I0,': THE INTEGRAL OF ITS ULTIMATE RESISTANCE IS NOT A "
+    "FINITE NUMBER; CHECK THE SOIL VALUES OF THE LAYER'";
+inline constexpr std::string_view kNoEquivalentDepthLayout =
+    "/,/,'     ERROR STOP -- LAYER ',I0,': NO EQUIVALENT DEPTH MATCHES THE RESISTANCE OF THE "
+    "LAYERS ABOVE; CHECK THE SOIL VALUES OF THE LAYER'";
 }  // namespace korven::msg

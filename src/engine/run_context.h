@@ -43,6 +43,7 @@ struct DriverState {
   int end_of_problem = 0;
   int failure_flag = 0;
   const char* reading = "";  // record group being read, for read error messages
+  int read_error_line = 0;   // input line of a read error that ended the run
   bool stopped_on_error = false;
   // Row count of the failed-problem line of the plot data file: the work-table
   // rows of the current problem, or the result rows of the last one with results.

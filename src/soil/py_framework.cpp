@@ -87,6 +87,8 @@ py::LayerPlace place_of(const Generation& g, int k) {
   place.top_c = g.profile.properties.c[static_cast<std::size_t>(2 * k)];
   place.bottom_c = g.profile.properties.c[static_cast<std::size_t>(2 * k + 1)];
   place.top_k = g.profile.properties.k[static_cast<std::size_t>(2 * k)];
+  place.top_f6 = g.profile.properties.f6[static_cast<std::size_t>(2 * k)];
+  place.bottom_f6 = g.profile.properties.f6[static_cast<std::size_t>(2 * k + 1)];
   for (int above = k - 1; above >= 0; --above) {
     const ProfileLayer& l = g.profile.layers[static_cast<std::size_t>(above)];
     if (l.type != kRock && l.type != kWeakRock) break;
@@ -169,7 +171,8 @@ void emit_side(Generation& g, const PyModel& model, const CurveSide& s, const Si
     const double y = curve.y[j] * ym;
     if (i > 0 && y < smallest) {
       write_small_deflection_warning(out, modulus);
-      p = modulus * y;
+      // The model's own deflection: the Y-multiplier is already in y.
+      if (curve.y[j] <= curve.initial_line_end) p = modulus * curve.y[j];
     }
     const double pp = p * pm + offset;
     write(out, point_layout(model.points), y, pp);
@@ -177,6 +180,21 @@ void emit_side(Generation& g, const PyModel& model, const CurveSide& s, const Si
   }
   write(out, KORVEN_LAYOUT("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3"), pm,
         ym);
+}
+
+// A point that is not a number would reach the hand-off file and the solver:
+// the analysis ends on the layer values instead.
+void check_side(OutChannel& report, const CurveSide& s, const SideCurve& curve, double pm,
+                double ym, double pa) {
+  for (int i = 0; i < kSidePoints; ++i) {
+    const auto j = static_cast<std::size_t>(i);
+    const double y = curve.y[j] * ym;
+    const double p = curve.p[j] * pm + pa;
+    if (std::isfinite(y) && std::isfinite(p)) continue;
+    write(report, KORVEN_LAYOUT(msg::kPyPointNotFiniteLayout), s.place.layer, s.place.curve,
+          s.excavation() ? "EXCAVATION" : "BACKFILL", i + 1);
+    throw AnalysisStop();
+  }
 }
 
 // Both sides of the curve at depth z; returns the pass-1 value of the layer integral.
@@ -194,12 +212,15 @@ double generate_curve(Generation& g, const PyModel& model, CurveSide excavation,
   if (model.check_curve) model.check_curve(excavation, g.console());
   write_free(g.handoff, x, kHandoffPoints);
   const SideCurve front = model.side_curve(excavation);
+  check_side(ctx.report, excavation, front, pm, ym, pa);
   emit_side(g, model, excavation, front, pm, ym, -pa);
   if (g.continuous) {
     backfill.sigv =
         overburden_sigv(ctx.soil, g.surface_pressure, w.xw, x, ctx.control.unit_system, ctx.report);
   }
-  emit_side(g, model, backfill, model.side_curve(backfill), pm, ym, pa);
+  const SideCurve back = model.side_curve(backfill);
+  check_side(ctx.report, backfill, back, pm, ym, pa);
+  emit_side(g, model, backfill, back, pm, ym, pa);
   return front.integral_value;
 }
 
@@ -223,7 +244,12 @@ void generate_layer(Generation& g, int k) {
     if (k > 0 && i == 0) {
       const double target = std::accumulate(g.integrals.begin(), g.integrals.end(), 0.0);
       excavation.x = z - layer.z_top;  // not yet known; the models do not use it here
-      xeq = model.equivalent_depth(excavation, target);
+      // Nothing above to match: the layer starts from its own top.
+      xeq = target > 0.0 ? model.equivalent_depth(excavation, target) : 0.0;
+      if (!(xeq >= 0.0 && std::isfinite(xeq))) {
+        write(g.ctx.report, KORVEN_LAYOUT(msg::kNoEquivalentDepthLayout), k + 1);
+        throw AnalysisStop();
+      }
     }
     excavation.x = k == 0 ? excavation.depth : excavation.depth - layer.z_top + xeq;
     backfill.x = k == 0 ? backfill.depth : backfill.depth - layer.z_top + xeq;
@@ -231,9 +257,15 @@ void generate_layer(Generation& g, int k) {
     depths[j] = z;
     values[j] = generate_curve(g, model, excavation, backfill);
   }
-  g.integrals.push_back(model.closed_form_integral
-                            ? model.closed_form_integral(first_curve)
-                            : py::layer_integral(model.integral, depths, values, layer.z_bot));
+  const double f = model.closed_form_integral
+                       ? model.closed_form_integral(first_curve)
+                       : py::layer_integral(model.integral, depths, values, layer.z_bot);
+  // Only a layer below reads the integral.
+  if (k + 1 < g.profile.npl() && !std::isfinite(f)) {
+    write(g.ctx.report, KORVEN_LAYOUT(msg::kLayerIntegralNotFiniteLayout), k + 1);
+    throw AnalysisStop();
+  }
+  g.integrals.push_back(f);
 }
 
 // A width that no model can use, or a layer value its model cannot use, ends
@@ -437,10 +469,13 @@ double layer_integral(LayerIntegral rule, const std::array<double, 5>& d,
                       const std::array<double, 5>& v, double layer_bottom) {
   double f = 0.0;
   for (std::size_t m = 1; m < d.size(); ++m) {
-    const double step = d[m] - d[m - 1];
+    // Depths out of order would subtract resistance.
+    const double step = std::max(d[m] - d[m - 1], 0.0);
     f += rule == LayerIntegral::kRectangles ? v[m] * step : 0.5 * (v[m - 1] + v[m]) * step;
   }
-  if (rule == LayerIntegral::kTrapezoidsToBottom) f += v.back() * (layer_bottom - d.back());
+  if (rule == LayerIntegral::kTrapezoidsToBottom) {
+    f += v.back() * std::max(layer_bottom - d.back(), 0.0);
+  }
   return f;
 }
 

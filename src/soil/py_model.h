@@ -8,6 +8,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <limits>
 #include <string>
 
 namespace korven {
@@ -49,6 +50,8 @@ struct LayerPlace {
   double top_c = 0.0;                   // the layer's strength value at its top (stress)
   double bottom_c = 0.0;                // the layer's strength value at its bottom (stress)
   double top_k = 0.0;                   // the layer's K value at its top (force/length^3)
+  double top_f6 = 0.0;                  // the layer's sixth value at its top (weak rock: RQD, %)
+  double bottom_f6 = 0.0;               // ... and at its bottom
   std::array<double, 5> curve_depth{};  // D of the layer's curves 1..curve (length)
   std::array<double, 5> curve_c{};      // C at those depths (stress)
   double rock_above = 0.0;  // thickness of the rock layers (codes 6, 7) directly above (length)
@@ -84,6 +87,9 @@ struct SideCurve {
   std::array<double, kSidePoints> p{};  // resistance (force/length)
   double integral_value = 0.0;   // this curve's ultimate value in the layer integral (force/length)
   double initial_modulus = 0.0;  // secant modulus at y = 1.0E-14 (force/length^2)
+  // The curve is initial_modulus*y up to this deflection; below the small-deflection
+  // threshold a point takes the initial modulus only there, so it stays on the curve.
+  double initial_line_end = std::numeric_limits<double>::infinity();
 };
 
 // How a layer's curves make up its integral F(k) of the ultimate resistance.

@@ -52,7 +52,7 @@ double rock_cohesion_term(const CurveSide&) {
 
 double rock_equivalent_depth(const CurveSide& first_curve, double target) {
   const double peak = first_curve.b * first_curve.soil.c / 2.0;
-  return peak > 0.0 ? target / peak : 0.0;
+  return peak > 0.0 && target > 0.0 ? target / peak : 0.0;
 }
 
 bool rock_strength_missing(const CurveSide& s) {
@@ -62,7 +62,7 @@ bool rock_strength_missing(const CurveSide& s) {
 const PyModel& rock_model() {
   static const PyModel model = [] {
     PyModel m;
-    m.integral = LayerIntegral::kTrapezoidsToBottom;
+    m.integral = LayerIntegral::kRectangles;
     m.offset_floor = 1.0e-10;
     m.side_heading = false;
     m.points = PointStyle::kDExponent3;

@@ -259,6 +259,8 @@ std::array<double, kSidePoints> sand_parabola_points(double ybase, double ym, do
 double sand_stepped_equivalent_depth(const CurveSide& first_curve, double target, int steps,
                                      double (*added)(const CurveSide& first_curve, double x),
                                      double deep_added) {
+  // No resistance above to match: the layer starts from its own top.
+  if (!(target > 0.0)) return 0.0;
   const double phi = first_curve.soil.phi;
   const double gbar = first_curve.soil.gbar;
   const double b = first_curve.b;

@@ -115,6 +115,8 @@ double soft_clay_cohesion_term(const CurveSide& s) {
 // The static resistance integrates to G*x^2 + H*x down to XR and grows by 9*C*b
 // below it; the cyclic one has its own integral down to XR.
 double soft_clay_equivalent_depth(const CurveSide& first_curve, double target) {
+  // No resistance above to match: the layer starts from its own top.
+  if (!(target > 0.0)) return 0.0;
   const double b = first_curve.b;
   const double c = first_curve.soil.c;
   const double gbar = first_curve.soil.gbar;

@@ -5,6 +5,7 @@
 #include "engine/run_context.h"
 #include "report/layout.h"
 #include "soil/soil_profile.h"
+#include "soil/stiff_clay_without_water.h"
 
 namespace korven {
 
@@ -53,6 +54,13 @@ void write_layers(RunContext& ctx, const SoilProfile& p) {
     write_type_line(out, type);
     if (ctx.soil.loading == 0 && type < kRock) {
       write(out, KORVEN_LAYOUT("9X,'              CYCLIC MODEL'"));
+    }
+    if (type == kStiffClayWithoutFreeWater && ctx.soil.loading != 1 &&
+        !py::stiff_clay_cycles_usable(ctx.soil.ncycles)) {
+      write(out,
+            KORVEN_LAYOUT("9X,'              NCYCLES =',1P,E10.3,"
+                          "' GIVES NO SOUND CURVE; 1 CYCLE IS USED'"),
+            ctx.soil.ncycles);
     }
   }
 }

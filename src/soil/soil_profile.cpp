@@ -31,6 +31,7 @@ void cut_bottom_values(SoilValues& bottom, const SoilValues& top, double t) {
   bottom.phi = lerp(top.phi, bottom.phi, t);
   bottom.e50 = lerp(top.e50, bottom.e50, t);
   bottom.k = lerp(top.k, bottom.k, t);
+  bottom.f6 = lerp(top.f6, bottom.f6, t);
 }
 
 void add_property_point(PropertyTable& t, double z, const SoilValues& v) {
@@ -76,9 +77,11 @@ WeightTable build_weight_table(const SoilProfile& p, const SoilLayers& soil, dou
 
 std::vector<double> build_curve_depths(const SoilProfile& p) {
   std::vector<double> d;
-  const double delta = curve_offset(p.unit_system);
   for (const ProfileLayer& layer : p.layers) {
     const double t = layer.z_bot - layer.z_top;
+    // In a layer thinner than four offsets the offset shrinks to a quarter of the
+    // layer, so the curve depths stay in order and inside the layer.
+    const double delta = std::min(curve_offset(p.unit_system), t / 4.0);
     d.push_back(layer.z_top + delta);
     d.push_back(layer.z_top + t / 4.0);
     d.push_back(layer.z_top + t / 2.0);

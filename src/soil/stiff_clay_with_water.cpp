@@ -166,6 +166,8 @@ SideCurve stiff_clay_with_water_side(const CurveSide& s) {
 // Steps down the residual resistance R*PCT to XT, where PCT reaches 11*C*b;
 // below it the residual of 11*C*b goes on.
 double stiff_clay_with_water_equivalent_depth(const CurveSide& first_curve, double target) {
+  // No resistance above to match: the layer starts from its own top.
+  if (!(target > 0.0)) return 0.0;
   const double b = first_curve.b;
   const double c = first_curve.soil.c;
   const double ca = stiff_clay_with_water_average_strength(first_curve);

@@ -34,11 +34,6 @@ double ultimate_resistance(const CurveSide& s, double c, double gbar) {
   return std::min(np, kBearingLimit) * c * s.b;
 }
 
-// Fewer than one cycle would shrink the curve below the static one.
-double cycles(const CurveSide& s) {
-  return s.static_loading ? 1.0 : std::max(s.ncycles, 1.0);
-}
-
 double resistance(const StiffClayWithoutWaterParameters& k, double y) {
   if (!(y > 0.0)) return 0.0;
   return std::min(k.pu, 0.5 * k.pu * std::pow(y / (k.y50 * k.stretch), 0.25));
@@ -55,13 +50,25 @@ std::array<double, kSidePoints> y_points(const StiffClayWithoutWaterParameters& 
 
 }  // namespace
 
+// YC = 1.25*Y50*(16 + 9.6*log10 NCYC) lies beyond Y16 = 16*Y50 only for more
+// than 10^(-1/3) = 0.464 cycles; with fewer, or none, the y series would turn
+// back and the curve is made for one cycle.
+bool stiff_clay_cycles_usable(double ncycles) {
+  return ncycles > 0.0 && 1.25 * (kPeak + 9.6 * std::log10(ncycles)) > kPeak;
+}
+
+double stiff_clay_cycles(bool static_loading, double ncycles) {
+  if (static_loading) return 1.0;
+  return stiff_clay_cycles_usable(ncycles) ? ncycles : 1.0;
+}
+
 StiffClayWithoutWaterParameters stiff_clay_without_water_parameters(const CurveSide& s) {
   StiffClayWithoutWaterParameters k;
   k.c = s.soil.c;
   k.ca = running_average_strength(s.place);
   k.gbar = s.soil.gbar;
   k.e50 = s.soil.e50 > 0.0 ? s.soil.e50 : stiff_clay_default_e50(k.c, s.si);
-  k.ncycles = cycles(s);
+  k.ncycles = stiff_clay_cycles(s.static_loading, s.ncycles);
   k.pu = ultimate_resistance(s, k.c, k.gbar);
   k.y50 = kY50Factor * k.e50 * s.b_prime();
   k.y16 = kPeak * k.y50;
@@ -84,6 +91,8 @@ SideCurve stiff_clay_without_water_side(const CurveSide& s) {
 // The resistance integrates to G*x^2 + H*x down to XR, where NP reaches 9,
 // and grows by 9*C*b below it.
 double stiff_clay_without_water_equivalent_depth(const CurveSide& first_curve, double target) {
+  // No resistance above to match: the layer starts from its own top.
+  if (!(target > 0.0)) return 0.0;
   const double b = first_curve.b;
   const double c = first_curve.soil.c;
   const double ca = running_average_strength(first_curve.place);

@@ -22,6 +22,11 @@ struct StiffClayWithoutWaterParameters {
   double stretch = 1.0;  // cyclic deflection factor 1 + 0.6*log10(NCYC)
 };
 
+// Whether a cyclic curve can be made for NCYCLES as given, and the number of
+// cycles the curves use: 1 under static loading or when it cannot.
+bool stiff_clay_cycles_usable(double ncycles);
+double stiff_clay_cycles(bool static_loading, double ncycles);
+
 StiffClayWithoutWaterParameters stiff_clay_without_water_parameters(const CurveSide& s);
 SideCurve stiff_clay_without_water_side(const CurveSide& s);
 double stiff_clay_without_water_equivalent_depth(const CurveSide& first_curve, double target);

@@ -74,6 +74,9 @@ SideCurve weak_rock_side(const CurveSide& s) {
   }
   curve.integral_value = k.pur;
   curve.initial_modulus = resistance(k, kModulusDeflection) / kModulusDeflection;
+  // Beyond YA the fourth root lies below the initial line; a curve whose YA is
+  // below 1.0E-14 has a secant there, not KIR.
+  curve.initial_line_end = k.ya >= kModulusDeflection ? k.ya : 0.0;
   return curve;
 }
 
@@ -90,11 +93,30 @@ double weak_rock_resistance_integral(const CurveSide& first_curve, double xr) {
   return unit * (shallow + 0.5 * kPurGrowth * shallow * shallow / b + kDeepPurFactor * deep);
 }
 
+// QUR and RQD run linearly from the layer's top to its bottom, so on either side
+// of 3*b PUR is a cubic in the depth and two Gauss points integrate it exactly.
 double weak_rock_layer_integral(const CurveSide& first_curve) {
-  const double top = first_curve.place.rock_above + kTopOffset;
-  const double thickness = first_curve.place.bottom - first_curve.place.top;
-  return weak_rock_resistance_integral(first_curve, top + thickness) -
-         weak_rock_resistance_integral(first_curve, top);
+  const LayerPlace& place = first_curve.place;
+  const double b = first_curve.b;
+  const double thickness = place.bottom - place.top;
+  if (!(thickness > 0.0)) return 0.0;
+  const double top = place.rock_above + kTopOffset;  // XR at the layer top
+  const auto pur = [&](double below) {
+    const double t = below / thickness;
+    const double qur = place.top_c + (place.bottom_c - place.top_c) * t;
+    const double rqd = place.top_f6 + (place.bottom_f6 - place.top_f6) * t;
+    const double xr = top + below;
+    const double growth = xr <= kShallowWidths * b ? 1.0 + kPurGrowth * xr / b : kDeepPurFactor;
+    return alpha_of(rqd) * qur * b * growth;
+  };
+  const auto gauss = [&](double from, double to) {
+    const double half = 0.5 * (to - from);
+    const double mid = 0.5 * (from + to);
+    const double offset = half / std::sqrt(3.0);
+    return half * (pur(mid - offset) + pur(mid + offset));
+  };
+  const double shallow_end = std::clamp(kShallowWidths * b - top, 0.0, thickness);
+  return gauss(0.0, shallow_end) + gauss(shallow_end, thickness);
 }
 
 // Inverts the integral from the top of rock: a quadratic down to 3*b, linear below.

@@ -31,7 +31,8 @@ double weak_rock_cohesion_term(const CurveSide& s);
 // Integral of PUR over the depth below the top of rock from 0 to xr, with the
 // first curve's strength, RQD and width (force).
 double weak_rock_resistance_integral(const CurveSide& first_curve, double xr);
-// F(k): the integral over the layer's own span below the top of rock.
+// F(k): the integral of PUR over the layer's own span below the top of rock,
+// with QUR and RQD varying linearly from the layer's top to its bottom.
 double weak_rock_layer_integral(const CurveSide& first_curve);
 double weak_rock_equivalent_depth(const CurveSide& first_curve, double target);
 // 2.0E-5*b.

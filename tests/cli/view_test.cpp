@@ -122,7 +122,8 @@ TEST(ViewPlotData, DamagedFilesSayWhatIsMissingAndKeepWhatWasRead) {
        "count from 0 to 100000.",
        1},
       {"a huge count", " 1 999999999\n",
-       "Line 1 gives the curve count of the p-y curve block of problem 1 as 999999999.000000, which "
+       "Line 1 gives the curve count of the p-y curve block of problem 1 as 999999999.000000, "
+       "which "
        "is not a count from 0 to 400.",
        1},
       {"not a plot data file", "hello there, world and all\n",
@@ -173,6 +174,15 @@ const std::string kReport =
     "     ERROR STOP -- STATIONS NOT IN ORDER\r\n\r\n\r\n"
     "     END OF ANALYSIS                             \r\n";
 
+TEST(ViewReportFacts, ATitleThatReadsLikeAnErrorIsNotOne) {
+  const view::ReportFacts f = view::read_report_facts(
+      "  Time and Date of Analysis\n  Date:  x\n\n      ERROR TEST WALL\n"
+      "      ERROR TEST WALL\n     RESULTS\n     ***** ANALYSIS COMPLETED *****\n");
+  ASSERT_EQ(f.problems.size(), 1u);
+  EXPECT_TRUE(f.problems[0].errors.empty());
+  EXPECT_EQ(f.problems[0].outcome, view::Outcome::Completed);
+}
+
 TEST(ViewReportFacts, TakesHeadingsOutcomesIterationsLevelsAndErrors) {
   const view::ReportFacts f = view::read_report_facts(kReport);
   EXPECT_TRUE(f.end_of_analysis);
@@ -205,8 +215,8 @@ TEST(ViewPage, InlinesTheDataSafelyAndListsWhatIsMissing) {
   EXPECT_NE(page.html.find("<title>Stage No : 1  Wall  &lt;/script&gt;"), std::string::npos);
   ASSERT_EQ(page.missing.size(), 1u);
   EXPECT_EQ(page.missing[0],
-            "Problem 3 ended the run on an error; its result block repeats values held from "
-            "before and is not drawn.");
+            "Problem 3 ended the run before its results; its result block repeats values held "
+            "from before and is not drawn.");
   // Outcomes in words come from the report; the plot data file only says failed.
   EXPECT_NE(page.html.find(R"("number":2,"outcome":"deflection-exceeded")"), std::string::npos);
   EXPECT_NE(page.html.find(R"("number":3,"outcome":"stopped")"), std::string::npos);
@@ -216,8 +226,8 @@ TEST(ViewPage, InlinesTheDataSafelyAndListsWhatIsMissing) {
   s.report_name.reset();
   s.plot_text = "";
   const view::Page empty = view::build_page(s);
-  EXPECT_EQ(empty.missing,
-            std::vector<std::string>{"The plot data file holds no data: the run wrote nothing to it."});
+  EXPECT_EQ(empty.missing, std::vector<std::string>{
+                               "The plot data file holds no data: the run wrote nothing to it."});
   EXPECT_NE(empty.html.find("// @observablehq/plot v0.6.17"), std::string::npos);
   EXPECT_NE(empty.html.find("// https://d3js.org v7.9.2"), std::string::npos);
   EXPECT_NE(empty.html.find("Permission to use, copy, modify"), std::string::npos);
@@ -282,8 +292,9 @@ TEST(ViewCli, ViewWritesAPageOrSaysWhyNot) {
 
 TEST(ViewCli, RunWritesThePageOnlyWhenAsked) {
   HostDir host("view_run");
-  host.write("wall.dat",
-             "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n");
+  host.write(
+      "wall.dat",
+      "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n");
   Outcome o = run_cli(host, "run " + quoted(host, "wall.dat"));
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_FALSE(std::filesystem::exists(host.path("wall.html")));

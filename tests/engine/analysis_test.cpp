@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +103,159 @@ TEST(Analysis, TextsNotAskedForAreAbsentAndChangeNoNumber) {
   EXPECT_EQ(a.stations.deflection, b.stations.deflection);
   EXPECT_EQ(a.supports.force_per_support, b.supports.force_per_support);
   EXPECT_EQ(a.monitor.largest_change, b.monitor.largest_change);
+}
+
+// Relative agreement to the digits a plot data file keeps.
+void expect_near_printed(double exact, double printed, double digits_tolerance,
+                         const std::string& what) {
+  EXPECT_NEAR(exact, printed, digits_tolerance * std::max(1.0e-30, std::fabs(printed))) << what;
+}
+
+TEST(Analysis, StationAndSupportResultsAreThoseThePlotDataFilePrints) {
+  // Tie backs, a strut, restraints and wales: every support table filled.
+  const std::string input = read_file(KORVEN_SOURCE_DIR "/examples/tied-back-wall.dat");
+  const Analysis a = analyse(input);
+  ASSERT_EQ(a.problems.size(), 1u);
+  const ProblemResult& p = a.problems[0];
+  ASSERT_EQ(p.summary.outcome, ProblemOutcome::Completed);
+  EXPECT_EQ(p.units.length, "in");
+  EXPECT_EQ(p.units.force, "lb");
+
+  const auto plot = testing::PlotReader(*a.plot).read();
+  ASSERT_FALSE(plot.empty());
+  ASSERT_TRUE(plot.back().result);
+  const testing::PlotResultBlock& block = *plot.back().result;
+  const StationTable& t = p.stations;
+  ASSERT_EQ(t.depth.size(), static_cast<std::size_t>(p.increments + 1));
+  ASSERT_EQ(block.result_rows.size(), t.depth.size());
+  for (std::size_t i = 0; i < t.depth.size(); ++i) {
+    const auto& row = block.result_rows[i];  // x, y, M, V, F, EI, soil reaction (E13.4)
+    const std::string at = "station " + std::to_string(i);
+    EXPECT_EQ(t.station[i], static_cast<int>(i));
+    expect_near_printed(t.depth[i], row[0], 1e-4, at);
+    expect_near_printed(t.deflection[i], row[1], 1e-4, at);
+    expect_near_printed(t.moment[i], row[2], 1e-4, at);
+    expect_near_printed(t.shear[i], row[3], 1e-4, at);
+    expect_near_printed(t.net_force[i], row[4], 1e-4, at);
+    expect_near_printed(t.ei[i], row[5], 1e-4, at);
+    expect_near_printed(t.soil_reaction[i], row[6], 1e-4, at);
+  }
+  // The slope is the central difference of the deflections.
+  for (std::size_t i = 1; i + 1 < t.depth.size(); ++i) {
+    EXPECT_NEAR(t.slope[i],
+                (t.deflection[i + 1] - t.deflection[i - 1]) / (2.0 * p.increment_length),
+                1e-9 * std::fabs(t.slope[i]) + 1e-15);
+  }
+
+  const SupportResults& s = p.supports;
+  ASSERT_EQ(s.kind.size(), static_cast<std::size_t>(block.ntb + block.nst));
+  ASSERT_GT(block.ntb, 0);
+  ASSERT_GT(block.nst, 0);
+  for (std::size_t i = 0; i < s.kind.size(); ++i) {
+    const bool tie_back = i < static_cast<std::size_t>(block.ntb);
+    const auto& line = tie_back ? block.tie_backs[i] : block.struts[i - block.ntb];
+    EXPECT_EQ(s.kind[i], tie_back ? 1 : 2);
+    EXPECT_EQ(s.number[i], static_cast<int>(line[0]));
+    EXPECT_EQ(s.station[i], static_cast<int>(line[1]));
+    expect_near_printed(s.depth[i], line[2], 1e-3, "depth");
+    expect_near_printed(s.horizontal_force[i], line[6], 1e-4, "H");
+    expect_near_printed(s.force_per_station[i], line[7], 1e-4, "force per station");
+    expect_near_printed(s.force_per_support[i], line[8], 1e-4, "force per support");
+    // H is what the support's spring and prestress load give at its deflection.
+    EXPECT_EQ(s.horizontal_force[i] == 0.0, line[6] == 0.0);
+  }
+  // The restraint table of the report: station, depth in feet, force, moment.
+  const auto lines = testing::split_lines(*a.report);
+  const int heading = testing::find_line(lines, "     LATERAL AND ROTATIONAL RESTRAINT RESULTS");
+  ASSERT_GE(heading, 0);
+  ASSERT_FALSE(p.restraints.station.empty());
+  for (std::size_t i = 0; i < p.restraints.station.size(); ++i) {
+    std::istringstream row(lines[static_cast<std::size_t>(heading) + 6 + i]);
+    int station = 0;
+    double depth_ft = 0.0, force = 0.0, moment = 0.0;
+    row >> station >> depth_ft >> force >> moment;
+    EXPECT_EQ(p.restraints.station[i], station);
+    expect_near_printed(p.restraints.depth[i] / 12.0, depth_ft, 1e-3, "restraint depth");
+    expect_near_printed(p.restraints.force[i], force, 1e-4, "restraint force");
+    expect_near_printed(p.restraints.moment[i], moment, 1e-4, "restraint moment");
+  }
+  // The monitor rows: one per iteration, the last one closing.
+  EXPECT_EQ(p.monitor.iteration.size(), static_cast<std::size_t>(p.summary.iterations));
+  EXPECT_EQ(p.monitor.nodes_over_tolerance.back(), 0);
+  EXPECT_EQ(p.monitor.y0.back(), t.deflection[0]);
+}
+
+TEST(Analysis, EarthPressureAndCurvesAreThoseThePlotDataFilePrints) {
+  const std::string input = read_file(KORVEN_SOURCE_DIR "/examples/cantilever-sand.dat");
+  const Analysis a = analyse(input);
+  ASSERT_EQ(a.problems.size(), 1u);
+  const ProblemResult& p = a.problems[0];
+  const auto plot = testing::PlotReader(*a.plot).read();
+  ASSERT_TRUE(plot[0].pressure && plot[0].curves);
+
+  // The plot data file samples the pressure table; every sampled depth is a row.
+  const EarthPressureTable& e = p.earth_pressure;
+  ASSERT_FALSE(plot[0].pressure->empty());
+  ASSERT_GE(e.depth.size(), plot[0].pressure->size());
+  for (const auto& row : *plot[0].pressure) {  // depth, col2/h, col12, 7, 9, 11, 10, 8, 13
+    const auto it = std::find_if(e.depth.begin(), e.depth.end(),
+                                 [&](double d) { return std::fabs(d - row[0]) <= 1e-5 * row[0]; });
+    ASSERT_NE(it, e.depth.end()) << row[0];
+    const auto r = static_cast<std::size_t>(it - e.depth.begin());
+    // E12.5 keeps five significant digits.
+    expect_near_printed(e.pressure[r], row[2], 5.1e-5, "pressure");
+    expect_near_printed(e.soil[r], row[3], 5.1e-5, "soil");
+    expect_near_printed(e.water[r], row[7], 5.1e-5, "water");
+    expect_near_printed(e.cohesion[r], row[8], 5.1e-5, "cohesion");
+  }
+  // Generated curves: depth and points as the plot block has them.
+  const auto& curves = plot[0].curves->curves;
+  ASSERT_EQ(p.py_curves.size(), curves.size());
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    const PyCurveResult& r = p.py_curves[c];
+    EXPECT_EQ(r.source, CurveSource::Generated);
+    EXPECT_NEAR(r.depth, curves[c].x, 0.005);
+    EXPECT_EQ(r.station, static_cast<int>(std::lround(r.depth / p.increment_length)));
+    ASSERT_EQ(r.y.size(), curves[c].y.size());
+    for (std::size_t k = 0; k < r.y.size(); ++k) {
+      EXPECT_DOUBLE_EQ(r.y[k], curves[c].y[k]);
+      EXPECT_DOUBLE_EQ(r.p[k], curves[c].p[k]);
+    }
+  }
+}
+
+TEST(Analysis, TwoHundredAnalysesOnTwoThreadsEqualTheSameRunSerially) {
+  std::vector<std::string> inputs;
+  for (const auto& path : example_inputs()) inputs.push_back(read_file(path));
+  constexpr std::size_t kRuns = 200;
+  AnalysisOptions o;
+  o.clock = [] { return kFixedTime; };
+  std::vector<Analysis> serial(kRuns);
+  for (std::size_t i = 0; i < kRuns; ++i) serial[i] = analyse(inputs[i % inputs.size()], o);
+
+  std::vector<Analysis> threaded(kRuns);
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < kRuns; i = next++) {
+      threaded[i] = analyse(inputs[i % inputs.size()], o);
+    }
+  };
+  std::thread a(worker);
+  std::thread b(worker);
+  a.join();
+  b.join();
+  for (std::size_t i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(threaded[i].report, serial[i].report) << i;
+    EXPECT_EQ(threaded[i].plot, serial[i].plot) << i;
+    EXPECT_EQ(threaded[i].monitor, serial[i].monitor) << i;
+    ASSERT_EQ(threaded[i].problems.size(), serial[i].problems.size()) << i;
+    for (std::size_t p = 0; p < serial[i].problems.size(); ++p) {
+      EXPECT_EQ(threaded[i].problems[p].stations.deflection,
+                serial[i].problems[p].stations.deflection);
+      EXPECT_EQ(threaded[i].problems[p].supports.force_per_support,
+                serial[i].problems[p].supports.force_per_support);
+    }
+  }
 }
 
 }  // namespace

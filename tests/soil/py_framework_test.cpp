@@ -292,6 +292,61 @@ TEST_F(PyPhase, ZeroWidthIsRefused) {
             "     ERROR STOP -- WIDTH FOR SOIL RESISTANCE (WP) MUST BE GREATER THAN ZERO");
 }
 
+// The cut lies 0.05 in above the bottom of the upper clay, over clay whose C
+// grows from 0 at its top. The thin layer's curve depths stay in order, so its
+// integral is not negative and the lower clay's curves are sound numbers.
+TEST_F(PyPhase, ThinLayerOverClayWithoutStrengthAtItsTop) {
+  const SoilValues weak_top{0.07, 0.0, 0.0, 0.01, 0.0, 0.0};
+  const SoilValues strong_bottom{0.07, 9.0, 0.0, 0.01, 0.0, 0.0};
+  ctx_.soil.layers = {SoilLayer{kSoftClay, 0.0, 120.05, kClay, kClay},
+                      SoilLayer{kSoftClay, 120.05, 279.95, weak_top, strong_bottom}};
+  build_curve_table(ctx_);
+  const std::vector<PyCurve>& c = ctx_.curves.curves;
+  ASSERT_EQ(c.size(), 10u);
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    for (int i = 0; i < c[k].npts; ++i) {
+      const auto j = static_cast<std::size_t>(i);
+      EXPECT_TRUE(std::isfinite(c[k].y[j]) && std::isfinite(c[k].p[j])) << k << " " << i;
+      if (i > 0) {
+        EXPECT_GE(c[k].y[j], c[k].y[j - 1]) << k << " " << i;
+      }
+    }
+  }
+  EXPECT_EQ(ctx_.report.text().find("NaN"), std::string::npos);
+  EXPECT_EQ(ctx_.report.text().find("nan"), std::string::npos);
+}
+
+// Strength too large for a double: the analysis ends on a line that names the
+// layer, the curve, the side and the point before the point is printed.
+TEST_F(PyPhase, PointThatIsNotANumberEndsTheAnalysis) {
+  const SoilValues huge{0.07, 1.0e308, 0.0, 0.01, 0.0, 0.0};
+  ctx_.soil.layers = {SoilLayer{kSoftClay, 0.0, 400.0, huge, huge}};
+  EXPECT_THROW(build_curve_table(ctx_), AnalysisStop);
+  const std::vector<std::string> r = report();
+  EXPECT_EQ(r.back(),
+            "     ERROR STOP -- LAYER 1, CURVE 1, EXCAVATION SIDE: P-Y POINT 2 IS NOT A FINITE "
+            "NUMBER; CHECK THE SOIL VALUES OF THE LAYER");
+  EXPECT_EQ(r[r.size() - 2], "");
+  EXPECT_EQ(ctx_.report.text().find("Inf"), std::string::npos);
+  EXPECT_EQ(ctx_.report.text().find("inf"), std::string::npos);
+}
+
+// Weak rock of such strength keeps finite points (the initial line never ends)
+// but has no finite integral for the clay below; as the last layer it is used.
+TEST_F(PyPhase, LayerIntegralThatIsNotANumberEndsTheAnalysis) {
+  const SoilValues rock{0.08, 1.0e308, 0.0, 0.0005, 40000.0, 25.0};
+  ctx_.soil.layers = {SoilLayer{kWeakRock, 0.0, 168.0, rock, rock},
+                      SoilLayer{kSoftClay, 168.0, 400.0, kClay, kClay}};
+  EXPECT_THROW(build_curve_table(ctx_), AnalysisStop);
+  EXPECT_EQ(report().back(),
+            "     ERROR STOP -- LAYER 1: THE INTEGRAL OF ITS ULTIMATE RESISTANCE IS NOT A FINITE "
+            "NUMBER; CHECK THE SOIL VALUES OF THE LAYER");
+  ctx_.soil.layers.pop_back();
+  ctx_.report.open_memory();
+  build_curve_table(ctx_);
+  EXPECT_EQ(ctx_.curves.curves.size(), 5u);
+}
+
 std::string user_curves_text(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += "12 2 1 1\n0 0\n1 10\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,49 @@ TEST(RockModelsExamples, SoldierPileInRock) {
   std::istringstream(plot[static_cast<std::size_t>(header) + 33]) >> y >> front;
   EXPECT_NEAR(y, 16.0 * 0.0576 / 15.0, 1e-6);
   EXPECT_NEAR(back - front, 280.18, 0.06);
+}
+
+// Cut at X = 240 in into weak rock (z 0..48) whose QUR runs 300 -> 900 psi and
+// RQD 20 -> 80 %, over a clay seam (type 3, C = 40 psi) and limestone. The
+// seam's first curve (z = 48.1) starts from the weak rock's integral
+// F = 48/6*(PUR(0) + 4 PUR(24) + PUR(48)) = 1.0936E6 lb (PUR a cubic in z):
+// GBAR = (0.081*48 + 0.0752*0.1)/48.1, G = 12 GBAR + 10, H = 2880,
+// XEQ = (sqrt(H^2 + 4 G F) - H)/(2 G), x = 0.1 + XEQ and
+// PU = (3 + GBAR x/40 + x/48)*40*24 = 7504.93 lb/in from 16*Y50 = 3.84 in on.
+TEST(RockModelsExamples, SocketThroughWeatheredRockOverAClaySeam) {
+  HostDir host("exseam");
+  host.prepare(example("socket-weathered-rock-clay-seam.dat"));
+  host.run();
+  const std::vector<std::string> r = host.report_lines();
+  EXPECT_TRUE(completed(r));
+  const auto pur = [](double z) {
+    const double qur = 300.0 + 600.0 * z / 48.0;
+    const double rqd = 20.0 + 60.0 * z / 48.0;
+    return (1.0 - 0.006666667 * rqd) * qur * 24.0 * (1.0 + 1.4 * (z + 1e-8) / 24.0);
+  };
+  const double f = 8.0 * (pur(0.0) + 4.0 * pur(24.0) + pur(48.0));
+  EXPECT_NEAR(f, 1.0936e6, 100.0);
+  const double gbar = (0.081 * 48.0 + 0.0752 * 0.1) / 48.1;
+  const double g = 12.0 * gbar + 10.0;
+  const double x = 0.1 + (std::sqrt(2880.0 * 2880.0 + 4.0 * g * f) - 2880.0) / (2.0 * g);
+  const double pu = (3.0 + gbar * x / 40.0 + x / 48.0) * 40.0 * 24.0;
+  EXPECT_NEAR(pu, 7504.93, 0.01);
+
+  const int row =
+      find_line(r, sp(16) + "4.01" + sp(9) + "24.000  4.00E+01  4.00E+01  8.10E-02  4.00E-03");
+  ASSERT_GE(row, 0);
+  // Point 17 of that side.
+  std::size_t last = static_cast<std::size_t>(row) + 1;
+  while (last < r.size() && r[last].rfind(sp(34) + "4.80000", 0) != 0) ++last;
+  ASSERT_LT(last, r.size());
+  EXPECT_NEAR(std::stod(r[last].substr(41)), pu, 1e-5);
+  // The weak rock curves take QUR and RQD at their own depth.
+  EXPECT_GE(
+      find_line(r, sp(16) + "0.01    24.000  3.01E+02  4.00E+04  8.10E-02   5.000E-04   20.125"),
+      0);
+  EXPECT_GE(
+      find_line(r, sp(16) + "3.99    24.000  8.99E+02  4.00E+04  8.10E-02   5.000E-04   79.875"),
+      0);
 }
 
 // Codes 1 to 7 and 9 (soft clay without a type line) below the excavation.

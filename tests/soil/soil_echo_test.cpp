@@ -135,5 +135,40 @@ TEST(SoilEcho, SiDepthsInMetresAndNoFactorBlock) {
   EXPECT_EQ(lines[13], "");
 }
 
+// Stiff clay without free water under fewer cycles than its curve can take
+// (below 10^(-1/3), or none with a loading code other than 0 and 1) says
+// under its type line that one cycle is used.
+TEST(SoilEcho, StiffClayWithTooFewCycles) {
+  struct Case {
+    int loading;
+    double ncycles;
+    std::vector<std::string> after_type;
+  };
+  const std::string cyclic = sp(9) + sp(14) + "CYCLIC MODEL";
+  const Case cases[] = {
+      {0, 0.5, {cyclic, ""}},
+      {0, 0.4, {cyclic, sp(23) + "NCYCLES = 4.000E-01 GIVES NO SOUND CURVE; 1 CYCLE IS USED", ""}},
+      {2, 0.0, {sp(23) + "NCYCLES = 0.000E+00 GIVES NO SOUND CURVE; 1 CYCLE IS USED", ""}},
+      {1, 0.0, {""}},
+  };
+  for (const Case& k : cases) {
+    RunContext ctx;
+    ctx.report.open_memory();
+    ctx.labels = english_labels();
+    ctx.soil.loading = k.loading;
+    ctx.soil.ncycles = k.ncycles;
+    ctx.soil.layers = {SoilLayer{
+        kStiffClayWithoutFreeWater, 0, 400, {0.07, 10, 0, 0, 0, 0}, {0.07, 10, 0, 0, 0, 0}}};
+    write_soil_echo(ctx, build_profile(ctx.soil, 120.0, 1000.0, 12.0, 20, 1));
+    const std::vector<std::string> lines = testing::split_lines(ctx.report.text());
+    ASSERT_GE(lines.size(), 13u + k.after_type.size());
+    EXPECT_EQ(lines[12], sp(9) + "THE SOIL IS A STIFF CLAY WITHOUT FREE WATER   ");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 13,
+                                       lines.begin() + 13 + static_cast<long>(k.after_type.size())),
+              k.after_type)
+        << k.loading << " " << k.ncycles;
+  }
+}
+
 }  // namespace
 }  // namespace korven

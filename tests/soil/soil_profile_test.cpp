@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -67,7 +68,8 @@ TEST(SoilProfile, LayersBelowTheExcavationSurfaceDownToTwoIncrementsBelowTheTip)
   EXPECT_DOUBLE_EQ(t.phi[5], rad(21.0));
   EXPECT_DOUBLE_EQ(t.e50[5], 0.006);
   EXPECT_DOUBLE_EQ(t.k[5], 220.0);
-  EXPECT_DOUBLE_EQ(t.f6[5], 0.9);  // only C, PHI, E50 and K are cut
+  // The sixth value too: for weak rock it is the RQD that the curves interpolate.
+  EXPECT_DOUBLE_EQ(t.f6[5], 0.54);
 
   // Five curves per layer, 0.1 in inside its top and bottom.
   const std::vector<double> expected = {0.1,   15.0,  30.0,  45.0,  59.9,  60.1,  90.0, 120.0,
@@ -110,6 +112,29 @@ TEST(SoilProfile, SiCurveOffsetAndShortLayerList) {
   EXPECT_NEAR(p.curve_depths.back(), 5.99, 1e-15);
 }
 
+// A layer thinner than four curve offsets keeps its curve depths in order and
+// inside it: the offset shrinks to a quarter of the layer. 0.4 in and thicker
+// keep the offset of 0.1 in.
+TEST(SoilProfile, CurveDepthsOfThinLayersStayInOrder) {
+  for (double t : {0.0, 0.05, 0.15, 0.3, 0.4, 2.0}) {
+    SoilLayers s;
+    s.layers = {layer(kSand, 0, 60, values(0.07, 0, 30, 0, 90), values(0.07, 0, 30, 0, 90)),
+                layer(kSand, 60, 60 + t, values(0.07, 0, 30, 0, 90), values(0.07, 0, 30, 0, 90)),
+                layer(kSoftClay, 60 + t, 400, values(0.07, 0, 0, 0, 0), values(0.07, 9, 0, 0, 0))};
+    const SoilProfile p = build_profile(s, 0.0, 1000.0, 12.0, 20, 1);
+    ASSERT_EQ(p.npl(), 3) << t;
+    const double delta = std::min(0.1, t / 4.0);
+    const double expected[] = {60.0 + delta, 60.0 + t / 4.0, 60.0 + t / 2.0, 60.0 + 0.75 * t,
+                               60.0 + t - delta};
+    for (std::size_t m = 0; m < 5; ++m) {
+      EXPECT_NEAR(p.curve_depths[5 + m], expected[m], 1e-12) << t << " " << m;
+    }
+    for (std::size_t m = 1; m < p.curve_depths.size(); ++m) {
+      EXPECT_LE(p.curve_depths[m - 1], p.curve_depths[m]) << t << " " << m;
+    }
+  }
+}
+
 TEST(PropertyLookup, InterpolationBoundariesAndExtrapolation) {
   const SoilProfile p = three_layer_profile();
   std::ostringstream console;
@@ -137,7 +162,7 @@ TEST(PropertyLookup, InterpolationBoundariesAndExtrapolation) {
     EXPECT_NEAR(e50_at(p, c.z), c.e50, 1e-12) << c.z;
     EXPECT_NEAR(k_at(p, c.z, console), c.k, 1e-12) << c.z;
   }
-  EXPECT_NEAR(f6_at(p, 192.0), 0.5 + 0.4 * 0.5, 1e-12);
+  EXPECT_NEAR(f6_at(p, 192.0), 0.5 + 0.04 * 0.5, 1e-12);
   EXPECT_TRUE(console.str().empty());
 }
 

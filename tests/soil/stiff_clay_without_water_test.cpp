@@ -102,17 +102,35 @@ TEST(StiffClayWithoutWater, CyclicCurve) {
   EXPECT_LT(c.p[12], st.p[12]);
 }
 
-// Fewer than one cycle would shrink the curve below the static one and turn
-// the last points back; it counts as one.
+// Between 10^(-1/3) = 0.464 and one cycle the curve is used as written. At 0.5
+// cycles: log10 = -0.30103, YC = 1.25*0.42*(16 - 2.889888) = 6.8828 in beyond
+// Y16 = 6.72, stretch 1 - 0.180618 = 0.819382, and the curve lies above the
+// static one. With fewer cycles, or none, YC would not pass Y16 and the curve
+// is made for one cycle.
 TEST(StiffClayWithoutWater, FewerThanOneCycle) {
-  for (double n : {0.5, 0.0, -3.0}) {
+  CurveSide half = clay_side(48.0, false);
+  half.ncycles = 0.5;
+  const StiffClayWithoutWaterParameters k = stiff_clay_without_water_parameters(half);
+  EXPECT_EQ(k.ncycles, 0.5);
+  EXPECT_NEAR(k.yc, 6.882809, 1e-6);
+  EXPECT_NEAR(k.stretch, 0.819382, 1e-6);
+  const SideCurve c = stiff_clay_without_water_side(half);
+  const SideCurve st = stiff_clay_without_water_side(clay_side(48.0));
+  for (int i = 1; i < kSidePoints; ++i) EXPECT_GT(c.y[i], c.y[i - 1]) << i;
+  EXPECT_NEAR(c.p[12], 0.5 * 1006.08 * std::pow(4.0 / 0.819382, 0.25), 1e-3);
+  EXPECT_GT(c.p[12], st.p[12]);
+  EXPECT_DOUBLE_EQ(c.p[16], 1006.08);
+
+  EXPECT_TRUE(stiff_clay_cycles_usable(0.47));
+  for (double n : {0.46, 0.4, 0.0, -3.0}) {
+    EXPECT_FALSE(stiff_clay_cycles_usable(n)) << n;
     CurveSide s = clay_side(48.0, false);
     s.ncycles = n;
-    const StiffClayWithoutWaterParameters k = stiff_clay_without_water_parameters(s);
-    EXPECT_EQ(k.ncycles, 1.0) << n;
-    EXPECT_DOUBLE_EQ(k.yc, 20.0 * 0.42) << n;
-    const SideCurve c = stiff_clay_without_water_side(s);
-    for (int i = 1; i < kSidePoints; ++i) EXPECT_GT(c.y[i], c.y[i - 1]) << n << " " << i;
+    const StiffClayWithoutWaterParameters one = stiff_clay_without_water_parameters(s);
+    EXPECT_EQ(one.ncycles, 1.0) << n;
+    EXPECT_DOUBLE_EQ(one.yc, 20.0 * 0.42) << n;
+    const SideCurve curve = stiff_clay_without_water_side(s);
+    for (int i = 1; i < kSidePoints; ++i) EXPECT_GT(curve.y[i], curve.y[i - 1]) << n << " " << i;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -39,6 +40,8 @@ CurveSide rock_side_at(double below, double rock_above = 0.0, int curve = 1) {
   s.soil.gbar = 0.081;
   s.place.top = 60.0;
   s.place.bottom = 160.0;
+  s.place.top_c = s.place.bottom_c = 400.0;
+  s.place.top_f6 = s.place.bottom_f6 = 25.0;
   s.place.top_k = 40000.0;
   s.place.rock_above = rock_above;
   s.place.curve = curve;
@@ -110,6 +113,66 @@ TEST(WeakRock, LayerIntegralAndEquivalentDepth) {
   CurveSide weak = first;
   weak.soil.c = 0.0;
   EXPECT_EQ(weak_rock_equivalent_depth(weak, 1000.0), 0.0);
+}
+
+// PUR written out from the formulas, and its integral by Simpson's rule on a
+// fine grid split at 3b, with QUR and RQD linear through the layer.
+double pur_by_formula(double qur, double rqd, double b, double xr) {
+  const double alpha = 1.0 - 0.006666667 * rqd;
+  return xr <= 3.0 * b ? alpha * qur * b * (1.0 + 1.4 * xr / b) : 5.2 * alpha * qur * b;
+}
+
+double simpson_layer_integral(const LayerPlace& l, double b) {
+  const double thick = l.bottom - l.top;
+  const auto f = [&](double below) {
+    const double t = below / thick;
+    return pur_by_formula(l.top_c + (l.bottom_c - l.top_c) * t,
+                          l.top_f6 + (l.bottom_f6 - l.top_f6) * t, b, l.rock_above + 1e-8 + below);
+  };
+  const auto simpson = [&](double a, double c) {
+    const int n = 2000;
+    const double h = (c - a) / n;
+    double sum = f(a) + f(c);
+    for (int i = 1; i < n; ++i) sum += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
+    return sum * h / 3.0;
+  };
+  const double split = std::clamp(3.0 * b - l.rock_above - 1e-8, 0.0, thick);
+  return simpson(0.0, split) + simpson(split, thick);
+}
+
+// F(k) follows the strength and the RQD down the layer, whether the layer lies
+// within 3b of the top of rock, below it, or across it; with nothing varying it
+// is the closed form of the constant layer.
+TEST(WeakRock, LayerIntegralWithStrengthAndRqdVaryingWithDepth) {
+  struct Case {
+    double top_c, bottom_c, top_rqd, bottom_rqd, thickness, rock_above, b;
+  };
+  const Case cases[] = {
+      {300.0, 900.0, 20.0, 80.0, 100.0, 0.0, 24.0},   // across 3b
+      {300.0, 900.0, 20.0, 80.0, 40.0, 0.0, 24.0},    // within 3b
+      {900.0, 300.0, 80.0, 0.0, 100.0, 80.0, 24.0},   // below 3b, weakening
+      {50.0, 5000.0, 0.0, 100.0, 300.0, 10.0, 48.0},  // across 3b
+      {400.0, 400.0, 25.0, 25.0, 100.0, 48.0, 24.0},  // constant
+  };
+  for (const Case& k : cases) {
+    CurveSide first = rock_side_at(0.1, k.rock_above);
+    first.b = k.b;
+    first.place.bottom = first.place.top + k.thickness;
+    first.place.top_c = first.soil.c = k.top_c;
+    first.place.bottom_c = k.bottom_c;
+    first.place.top_f6 = first.soil.f6 = k.top_rqd;
+    first.place.bottom_f6 = k.bottom_rqd;
+    const double expected = simpson_layer_integral(first.place, k.b);
+    EXPECT_NEAR(weak_rock_layer_integral(first), expected, 1e-9 * expected)
+        << k.top_c << " " << k.thickness << " " << k.rock_above;
+    if (k.top_c == k.bottom_c && k.top_rqd == k.bottom_rqd) {
+      const double top = k.rock_above + 1e-8;
+      EXPECT_NEAR(weak_rock_layer_integral(first),
+                  weak_rock_resistance_integral(first, top + k.thickness) -
+                      weak_rock_resistance_integral(first, top),
+                  1e-9 * expected);
+    }
+  }
 }
 
 TEST(WeakRock, ZeroStrengthStopsTheRun) {

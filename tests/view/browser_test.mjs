@@ -149,7 +149,7 @@ function check(ok, message) {
   }
 }
 
-async function openPage(browser, file, { screenshot } = {}) {
+async function openPage(browser, file, { screenshot, download } = {}) {
   const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
   const problems = [];
@@ -200,6 +200,20 @@ async function openPage(browser, file, { screenshot } = {}) {
     facts.hover = await evaluate(`document.querySelector('[data-panel="moment"] g[aria-label="tip"]')?.textContent || ""`);
     await browser.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: 1, y: 1 }, sessionId);
   }
+  const requestsBeforeDownload = requests.slice();
+  if (download) {
+    // Save the moment panel as a person does, with its SVG button.
+    fs.mkdirSync(download, { recursive: true });
+    let done;
+    const finished = new Promise((resolve) => (done = resolve));
+    browser.on((m) => {
+      if (m.method === "Browser.downloadProgress" && m.params.state !== "inProgress") done(m.params.state);
+      if (m.method === "Browser.downloadWillBegin") facts.downloadName = m.params.suggestedFilename;
+    });
+    await browser.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: download, eventsEnabled: true });
+    await evaluate(`document.querySelector('[data-panel="moment"] button.svg').click()`);
+    facts.downloadState = await withTimeout(finished, 10000, "saving a chart");
+  }
   if (screenshot) {
     await evaluate("window.scrollTo(0, 0)");
     const shot = await browser.send("Page.captureScreenshot", { format: "png" }, sessionId);
@@ -207,7 +221,7 @@ async function openPage(browser, file, { screenshot } = {}) {
   }
   await browser.send("Target.closeTarget", { targetId });
   facts.problems = problems;
-  facts.requests = requests.filter((u) => u !== url);
+  facts.requests = requestsBeforeDownload.filter((u) => u !== url);
   return facts;
 }
 
@@ -242,7 +256,8 @@ async function checkExample(browser, example, outDir, screenshots) {
   const plot = fs.readFileSync(path.join(outDir, name + ".plt"), "utf8");
   const report = fs.readFileSync(path.join(outDir, name + ".out"), "utf8");
   const shot = screenshots.includes(name) ? path.join(path.dirname(outDir), name + ".png") : null;
-  const f = await openPage(browser, html, { screenshot: shot });
+  const saved = name === "staged-tied-back" ? path.join(path.dirname(outDir), "saved") : null;
+  const f = await openPage(browser, html, { screenshot: shot, download: saved });
   check(f.ready === "1", `${name}: the page did not finish drawing`);
   check(f.problems.length === 0, `${name}: console errors: ${f.problems.join(" | ")}`);
   check(f.requests.length === 0, `${name}: network requests: ${f.requests.join(", ")}`);
@@ -251,6 +266,12 @@ async function checkExample(browser, example, outDir, screenshots) {
 
   const runs = stationRuns(plot);
   const tables = reportTables(report);
+  if (saved) {
+    const file = path.join(saved, f.downloadName || "none");
+    const svg = f.downloadState === "completed" && fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
+    check(f.downloadName === name + "-moment.svg" && /^<svg[^>]*xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg), `${name}: saving the moment chart gave ${f.downloadName} (${f.downloadState})`);
+    check((svg.match(/<path/g) || []).length >= runs.length && svg.includes("LBS-IN"), `${name}: the saved SVG lacks the moment lines or their unit`);
+  }
   check(f.stages.length === runs.length, `${name}: ${f.stages.length} stages on the page, ${runs.length} result blocks with rows in the plot data file`);
   if (runs.length > 0) {
     check(f.panels.length === 6, `${name}: ${f.panels.length} panels, expected 6`);
@@ -291,7 +312,7 @@ async function main() {
     process.exit(77);
   }
 
-  const examples = fs.readdirSync(path.join(sourceDir, "examples")).filter((f) => f.endsWith(".dat")).sort();
+  const examples = fs.readdirSync(path.join(sourceDir, "examples"), { recursive: true }).filter((f) => f.endsWith(".dat")).sort();
   for (const e of examples) await checkExample(browser, path.join(sourceDir, "examples", e), outDir, ["staged-tied-back", "anchored-fhwa"]);
 
   // A problem that exceeds the allowable deflection: the page says so in words.

@@ -1,0 +1,205 @@
+"""korven.analyse against the command-line tool, its errors, and threads."""
+
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+
+from conftest import EXAMPLES, ROOT, example_ids
+
+import korven
+
+EPOCH = datetime.datetime(1970, 1, 1)
+ROW = re.compile(r"^\s+(-?\d+)((?:\s+-?\d\.\d{3}E[+-]\d\d){8})\s*$")
+STATION_COLUMNS = ("depth", "deflection", "slope", "moment", "shear", "soil_reaction",
+                   "net_force", "ei")
+
+
+def run_cli(cli, example, tmp_path):
+    work = tmp_path / example.name
+    shutil.copy(example, work)
+    env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+    subprocess.run([str(cli), "run", str(work)], env=env, capture_output=True, timeout=120)
+    read = lambda ext: work.with_suffix(ext).read_bytes().decode("latin-1")  # noqa: E731
+    return work, read(".out"), read(".plt"), read(".mon")
+
+
+def results_tables(report):
+    """The station rows of every results table of a report, one list per problem."""
+    tables, rows, inside = [], None, False
+    for line in report.split("\r\n"):
+        if line.startswith("   STA I      X         DEFL."):
+            rows, inside = [], False
+            tables.append(rows)
+            continue
+        if rows is not None and line.startswith("   ------"):
+            inside = True
+            continue
+        if inside:
+            m = ROW.match(line)
+            if not m:
+                inside, rows = False, None
+                continue
+            rows.append([int(m.group(1))] + [float(v) for v in m.group(2).split()])
+    return tables
+
+
+@pytest.mark.parametrize("example", EXAMPLES, ids=example_ids())
+def test_results_equal_the_command_line_tool(cli, example, tmp_path):
+    work, report, plot, monitor = run_cli(cli, example, tmp_path)
+    a = korven.analyse_file(work, texts=True, when=EPOCH)
+    assert a.report == report
+    assert a.plot == plot
+    assert a.monitor == monitor
+
+    completed = [p for p in a.problems if p.outcome == korven.Outcome.COMPLETED]
+    tables = results_tables(report)
+    assert len(tables) == len(completed) > 0
+    for p, rows in zip(completed, tables):
+        table = np.array(rows)
+        assert list(p.stations.station) == list(table[:, 0].astype(int))
+        english = p.unit_system == 1
+        for k, name in enumerate(STATION_COLUMNS, 1):
+            printed = table[:, k]
+            value = p.stations[name] / (12.0 if english and name == "depth" else 1.0)
+            # The report prints four significant digits.
+            np.testing.assert_allclose(value, printed, rtol=5.1e-4, atol=1e-300, err_msg=name)
+        moments = np.abs(table[:, 4])
+        assert p.max_moment == pytest.approx(moments.max(), rel=5.1e-4)
+        at = int(np.argmax(np.abs(p.stations.moment)))
+        assert p.max_moment_depth == p.stations.depth[at]
+
+
+def test_arrays_share_the_engines_memory_and_are_read_only():
+    a = korven.analyse_file(ROOT / "examples" / "cantilever-sand.dat")
+    p = a.problems[0]
+    y = p.stations.deflection
+    assert not y.flags.owndata and y.base is not None
+    assert not y.flags.writeable
+    with pytest.raises(ValueError):
+        y[0] = 1.0
+    del a, p
+    assert np.isfinite(y).all()  # the array keeps its analysis alive
+
+    frame = korven.analyse_file(ROOT / "examples" / "cantilever-sand.dat").problems[0].stations_frame()
+    assert list(frame.columns[:3]) == ["station", "depth", "deflection"]
+    assert frame.attrs["units"]["moment"] == "lb-in"
+
+
+def test_analysis_frame_has_a_row_per_stage():
+    path = ROOT / "examples" / "staged-tied-back.dat"
+    stages = len(korven.deck.read_file(path).problems)
+    frame = korven.analyse_file(path).to_frame()
+    assert stages > 1
+    assert list(frame["problem"]) == list(range(1, stages + 1))
+    assert set(frame["outcome"]) <= {o.name for o in korven.Outcome.__members__.values()}
+
+
+SAND = (ROOT / "examples" / "cantilever-sand.dat").read_text()
+
+
+def replace_line(text, number, new):
+    lines = text.split("\n")
+    lines[number - 1] = new
+    return "\n".join(lines)
+
+
+@pytest.mark.parametrize(
+    "text, line, group, words",
+    [
+        # An integer field written with a decimal point.
+        (replace_line(SAND, 2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0"), 2, "first control record", "2.0"),
+        # The file ends inside the soil layers.
+        ("\n".join(SAND.split("\n")[:20]) + "\n", 20, "soil layers", "END OF FILE"),
+        # Specified deflections whose stations go backwards.
+        ("t\n1 2 0 0 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 6.0 0.001 0.0 12.0 120.0 100 0 0 0\n"
+         "1 5 0.0 0.0\n1 3 0.0 0.0\n0\n", 5, "specified deflections", "NOT IN ORDER"),
+    ],
+    ids=["real-in-integer-field", "premature-end", "stations-out-of-order"],
+)
+def test_input_errors_raise_with_line_and_group(text, line, group, words):
+    with pytest.raises(korven.InputError) as e:
+        korven.analyse(text, texts=True)
+    assert e.value.line == line
+    assert group in e.value.group
+    assert words in str(e.value).upper()
+    assert "END OF ANALYSIS" in e.value.analysis.report
+
+
+def test_a_run_stop_raises_and_the_process_lives_on():
+    # The soil ends above the excavation level: no sublayer there, stop code 1.
+    text = SAND.replace("4 0.0 240.0", "4 0.0 100.0").replace("2 1 0.0", "1 1 0.0")
+    with pytest.raises(korven.RunStop) as e:
+        korven.analyse(text, texts=True)
+    assert e.value.code == "1"
+    assert "END OF ANALYSIS" not in e.value.analysis.report
+    assert korven.analyse(SAND).problems[0].completed
+
+
+def test_a_missing_file_raises_file_error(tmp_path):
+    with pytest.raises(korven.FileError) as e:
+        korven.analyse_file(tmp_path / "missing.dat")
+    assert e.value.path.endswith("missing.dat")
+    assert isinstance(e.value, OSError)
+
+
+def summary_of(text):
+    return [(p.outcome, p.iterations, p.max_moment, p.stations.deflection.tobytes())
+            for p in korven.analyse(text).problems]
+
+
+def test_two_threads_at_once_give_the_serial_results():
+    texts = [e.read_text(encoding="latin-1") for e in EXAMPLES]
+    serial = {i: summary_of(t) for i, t in enumerate(texts)}
+    got = {0: {}, 1: {}}
+
+    def work(k):
+        for _ in range(3):
+            for i, t in enumerate(texts):
+                if i % 2 == k:
+                    got[k][i] = summary_of(t)
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in (0, 1)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=300)
+    assert {**got[0], **got[1]} == serial
+
+
+def test_the_interpreter_lock_is_released_during_an_analysis():
+    # With a huge switch interval the spinner runs only while the main thread
+    # lets go of the interpreter lock: while it holds it, the count cannot move.
+    text = (ROOT / "examples" / "layered-all-soil-types.dat").read_text()
+    counter = [0]
+    stop = threading.Event()
+
+    def spin():
+        while not stop.is_set():
+            counter[0] += 1
+            time.sleep(0)
+
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(100.0)
+    spinner = threading.Thread(target=spin)
+    during_analyses = 0
+    try:
+        spinner.start()
+        for _ in range(300):
+            before = counter[0]
+            korven.analyse(text)
+            during_analyses += counter[0] - before
+            if during_analyses >= 10:
+                break
+    finally:
+        stop.set()
+        sys.setswitchinterval(old)
+        spinner.join(timeout=60)
+    assert during_analyses >= 10
