@@ -69,9 +69,12 @@ void print_help(std::ostream& out) {
          "\n"
          "Exit status (with several inputs, the most severe of their runs, in the order\n"
          "64, 73, 66, 3, 1, 2, 0):\n"
-         "  0   every problem completed\n"
+         "  0   every problem completed, or the input was only echoed (a negative\n"
+         "      maximum number of iterations asks for the echo and no analysis)\n"
          "  1   the run ended on an error in the input (see the report)\n"
-         "  2   a problem did not converge or exceeded the allowable deflection\n"
+         "  2   a problem did not converge, exceeded the allowable deflection, or\n"
+         "      could not be solved (a wall its supports and soil do not hold, or a\n"
+         "      result that is not a finite number)\n"
          "  3   a run stop ended the run (its code is on standard error)\n"
          "  64  wrong usage\n"
          "  66  the input cannot be read\n"
@@ -96,6 +99,10 @@ const char* outcome_text(korven::ProblemOutcome o) {
       return "NOT CLOSED WITHIN TOLERANCE";
     case korven::ProblemOutcome::DeflectionExceeded:
       return "MAX ALLOWABLE DEFLECTION EXCEEDED";
+    case korven::ProblemOutcome::Failed:
+      return "SOLUTION FAILED";
+    case korven::ProblemOutcome::EchoOnly:
+      return "echo only";
     case korven::ProblemOutcome::NotSolved:
       return "NOT SOLVED";
   }
@@ -106,7 +113,11 @@ const char* outcome_text(korven::ProblemOutcome o) {
 // deflection and moment.
 void print_summary(std::ostream& out, const korven::ProblemSummary& p) {
   out << "problem " << p.problem << ": " << outcome_text(p.outcome);
-  if (p.outcome != korven::ProblemOutcome::NotSolved) out << ", " << p.iterations << " iterations";
+  if (p.outcome == korven::ProblemOutcome::Failed && !p.failure.empty()) out << ": " << p.failure;
+  if (p.outcome != korven::ProblemOutcome::NotSolved &&
+      p.outcome != korven::ProblemOutcome::EchoOnly) {
+    out << ", " << p.iterations << " iterations";
+  }
   if (p.outcome == korven::ProblemOutcome::Completed) {
     // Depths as the report shows them: feet in English units.
     const bool english = p.unit_system == 1;
@@ -266,7 +277,9 @@ korven::cli::InputRun run_command(const fs::path& input, const RunSettings& sett
   bool all_completed = true;
   for (const korven::ProblemResult& p : a.problems) {
     print_summary(out, p.summary);
-    if (p.summary.outcome != korven::ProblemOutcome::Completed) all_completed = false;
+    const bool fine = p.summary.outcome == korven::ProblemOutcome::Completed ||
+                      p.summary.outcome == korven::ProblemOutcome::EchoOnly;
+    if (!fine) all_completed = false;
   }
   out << "report: " << paths.report.string() << '\n';
   if (a.input_error) {

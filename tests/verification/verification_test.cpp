@@ -304,7 +304,11 @@ const std::vector<double> kSandB = {2.14, 1.83, 1.54, 1.27, 1.05, 0.86, 0.71, 0.
 // transverse load, a range from station 0 (Q = 0) through 20 to 40 (Q = 700 lb
 // per station): 35·(0 + 1 + ... + 20) − 350 + 700·21 − 700 = 21000 lb.
 double deck_loads(const std::string& example) {
-  return example == "tied-back-wall" ? 21000.0 : 0.0;
+  if (example == "tied-back-wall") return 21000.0;
+  // 100 lb per station over stations 1..39; the net force of the node stations
+  // 0 and 40, taken whole as their reactions, already holds their own loads.
+  if (example == "specified-deflections") return 3900.0;
+  return 0.0;
 }
 
 // Rows of a block headed by a line with `count` and 1, as the plot data
@@ -651,6 +655,24 @@ TEST(Verification, Manual) {
       },
       {true, 5});
 
+  check_model("Weak rock p-y, Reese (1997)", "py-weak-rock.dat",
+              [&](double, double z, bool) {
+                const double qur = 500.0, eir = 100000.0, krm = 0.0005, rqd = 50.0;
+                const double alpha = 1 - rqd / 150, xr = z;
+                const double pur =
+                    xr <= 3 * b ? alpha * qur * b * (1 + 1.4 * xr / b) : 5.2 * alpha * qur * b;
+                const double kir = (xr <= 3 * b ? 100 + 400 * xr / (3 * b) : 500.0) * eir;
+                const double yrm = krm * b;
+                const double ya = std::pow(pur / (2 * std::pow(yrm, 0.25) * kir), 4.0 / 3.0);
+                return FormulaSide{
+                    scaled(yrm, {0, 0.0005, 0.001, 0.003, 0.006, 0.009, 0.02, 0.04, 0.06, 0.08, 0.1,
+                                 0.25, 0.5, 0.75, 4, 8, 12}),
+                    [=](double y) {
+                      return y <= ya ? kir * y : std::min(pur, 0.5 * pur * std::pow(y / yrm, 0.25));
+                    }};
+              },
+              {false, 3});
+
   check_model("Rock p-y (strong rock: 2000·su, 100·su, brittle residual)", "py-rock.dat",
               [&](double x, double, bool) {
                 const double qu = 2000.0, su = qu / 2, gamma = 0.09;
@@ -860,6 +882,7 @@ TEST(Verification, Manual) {
           std::filesystem::relative(path, std::string(KORVEN_SOURCE_DIR) + "/examples")
               .replace_extension()
               .generic_string();
+      if (name == "echo-only") continue;  // its deck asks for the echo and no analysis
       equilibrium(name, run_deck(read_file(path)));
     }
   }
