@@ -1,7 +1,5 @@
 // korven: run a retaining-wall analysis from the command line.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "batch.h"
 #include "korven/analysis.h"
 #include "korven/run.h"
+#include "platform.h"
 #include "summary_json.h"
 #include "view/command.h"
 
@@ -89,11 +88,7 @@ std::optional<korven::DateTime> source_date_epoch() {
   errno = 0;
   const long long seconds = std::strtoll(text, &end, 10);
   if (errno != 0 || *end != '\0' || seconds < 0) return std::nullopt;
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return korven::DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                          tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  return korven::cli::utc_date_time(seconds);
 }
 
 const char* outcome_text(korven::ProblemOutcome o) {
@@ -423,7 +418,7 @@ int main(int argc, char** argv) {
   };
   korven::cli::BatchSettings batch;
   batch.jobs = jobs;
-  batch.progress = ::isatty(STDERR_FILENO) != 0;
+  batch.progress = korven::cli::stderr_is_terminal();
   const auto runs = korven::cli::run_batch(inputs, job, batch, std::cout, std::cerr);
   const int status = korven::cli::worst_status(runs);
   if (json_to_stdout || summary_file) {
