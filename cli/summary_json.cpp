@@ -16,6 +16,10 @@ const char* outcome_name(ProblemOutcome o) {
       return "not closed";
     case ProblemOutcome::DeflectionExceeded:
       return "deflection exceeded";
+    case ProblemOutcome::Failed:
+      return "failed";
+    case ProblemOutcome::EchoOnly:
+      return "echo only";
     case ProblemOutcome::NotSolved:
       break;
   }
@@ -59,6 +63,7 @@ json problem_of(const ProblemDigest& d) {
            {"moment", d.units.moment},
            {"force_per_length", d.units.force_per_length},
            {"support_length", d.units.support_length}}}};
+  p["failure"] = s.outcome == ProblemOutcome::Failed ? json(s.failure) : json();
   const bool completed = s.outcome == ProblemOutcome::Completed;
   p["max_deflection"] = completed ? extreme(s.max_deflection, s.max_deflection_depth) : json();
   p["max_moment"] = completed ? extreme(s.max_moment, s.max_moment_depth) : json();

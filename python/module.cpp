@@ -212,6 +212,8 @@ PYBIND11_MODULE(_korven, m) {
       .value("COMPLETED", korven::ProblemOutcome::Completed)
       .value("NOT_CLOSED", korven::ProblemOutcome::NotClosed)
       .value("DEFLECTION_EXCEEDED", korven::ProblemOutcome::DeflectionExceeded)
+      .value("FAILED", korven::ProblemOutcome::Failed)
+      .value("ECHO_ONLY", korven::ProblemOutcome::EchoOnly)
       .value("NOT_SOLVED", korven::ProblemOutcome::NotSolved);
 
   py::class_<RawAnalysis>(m, "_RawAnalysis")

@@ -34,6 +34,8 @@ enum class ProblemOutcome {
   Completed,           // closed, or a single pass
   NotClosed,           // iteration limit reached outside the closure tolerance
   DeflectionExceeded,  // maximum allowable deflection exceeded
+  Failed,              // the equations could not be solved (singular), or a result is not finite
+  EchoOnly,            // a negative iteration limit asked for the echo of the input only
   NotSolved,           // the run ended before this problem was solved
 };
 
@@ -50,6 +52,7 @@ struct ProblemSummary {
   double max_shear_depth = 0.0;
   double max_soil_reaction = 0.0;  // largest |p|, force per length
   double max_soil_reaction_depth = 0.0;
+  std::string failure;  // for Failed: the report's line saying why, without its asterisks
 };
 
 enum class RunStatus {

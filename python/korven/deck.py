@@ -757,8 +757,22 @@ def _read_problem(rec: _Records) -> Problem:
      c.strip_width, c.wall_height, c.max_iterations, _, _, c.ei_scaling) = [
         _or(x, 0) for x in v]
     if c.max_iterations < 0:
-        raise DeckError("a negative iteration limit ends the run after the echo", rec.pos,
-                        rec.group)
+        # The engine echoes the input and reads nothing more; keep what follows
+        # when it is whole, so that the echo's counts survive a rewrite.
+        saved = rec.pos
+        try:
+            return _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst,
+                                wale_flag, wale_support)
+        except DeckError:
+            rec.pos = saved
+            return p  # what was whole before the text ran out
+    return _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst,
+                        wale_flag, wale_support)
+
+
+def _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst, wale_flag,
+                 wale_support) -> Problem:
+    c = p.control
     rec.group = "the specified deflections and slopes"
     for _ in range(max(ndefl, 0)):
         case, sta, d, s = [_or(x, 0) for x in rec.read("iirr")]

@@ -61,6 +61,9 @@ def test_results_equal_the_command_line_tool(cli, example, tmp_path):
 
     completed = [p for p in a.problems if p.outcome == korven.Outcome.COMPLETED]
     tables = results_tables(report)
+    if a.problems and all(p.outcome == korven.Outcome.ECHO_ONLY for p in a.problems):
+        assert tables == []  # the deck asks for the echo and no analysis
+        return
     assert len(tables) == len(completed) > 0
     for p, rows in zip(completed, tables):
         table = np.array(rows)

@@ -66,6 +66,18 @@ void apply_hinges(RunContext& ctx) {
   }
 }
 
+IterationResult failed_solve(const SolveStats& stats, int iterations, int relaxations) {
+  IterationResult r{IterationOutcome::kFailed, iterations, 0, relaxations};
+  if (stats.singular_station != kNoStation) {
+    r.failure = SolveFailure::kSingular;
+    r.failed_station = stats.singular_station;
+  } else {
+    r.failure = SolveFailure::kNotFinite;
+    r.failed_station = stats.non_finite_station;
+  }
+  return r;
+}
+
 }  // namespace
 
 double relaxation_factor(int k) {
@@ -109,6 +121,7 @@ IterationResult run_iteration(RunContext& ctx) {
     }
     const SolveStats stats = solve(wall, c);
     last_change_count = stats.change_count;
+    if (!stats.solved()) return failed_solve(stats, single_pass ? 0 : iter, relaxations);
     if (single_pass) return {IterationOutcome::kClosed, 0, 0};
 
     write(ctx.monitor, KORVEN_LAYOUT("3X,I4,6X,I4,6X,1P,5E12.3"), iter, stats.change_count,

@@ -10,6 +10,13 @@ enum class IterationOutcome {
   kClosed,              // closed within the tolerance, or a single pass
   kLimitReached,        // iteration limit reached outside the tolerance
   kDeflectionExceeded,  // some station beyond the maximum allowable deflection
+  kFailed,              // singular equations, or a result that is not finite
+};
+
+enum class SolveFailure {
+  kNone,
+  kSingular,   // no equation left at `failed_station`: the wall is not held there
+  kNotFinite,  // a deflection or a derived result at `failed_station` is not finite
 };
 
 struct IterationResult {
@@ -17,6 +24,8 @@ struct IterationResult {
   int iterations = 0;    // as the results heading prints it
   int excess_count = 0;  // stations beyond the maximum allowable deflection
   int relaxations = 0;   // dampings of a two-state oscillation
+  SolveFailure failure = SolveFailure::kNone;
+  int failed_station = 0;
 };
 
 // Relaxation factor of the k-th damping of a two-state oscillation (k from 0):

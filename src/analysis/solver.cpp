@@ -1,5 +1,6 @@
 #include "analysis/solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -73,6 +74,14 @@ class SpecifiedCursor {
   std::size_t index_ = 0;
 };
 
+// The pivot of the summed equation of k-1 and k+1, from the ordinary pivots of
+// both stations: what is left of it when the two rows are added.
+double summed_pivot(const WallModel& w, int j, double pivot, const SlopeStation& k3) {
+  if (pivot == 0.0 || k3.w == 0.0) return 0.0;
+  const double d = -1.0 / pivot, d3 = -1.0 / k3.w;
+  return d - (k3.c - 1.0 + w.b[j - 1] * k3.b) * d3;
+}
+
 void apply_summed_equation(WallModel& w, int j, double pivot, const SlopeStation& k3,
                            double two_h_theta) {
   // A zero pivot at either station leaves nothing to fold in, as w = 0 does.
@@ -84,10 +93,27 @@ void apply_summed_equation(WallModel& w, int j, double pivot, const SlopeStation
   w.a[j] = (w.a[j] + (two_h_theta + k3.a + w.a[j - 1] * k3.b) * ratio) * z;
 }
 
-void forward_recursion(WallModel& w, const Steps& k, int n) {
+// Largest coefficient of a row: the scale against which its pivot is judged.
+double row_scale(const Row& r) {
+  return std::max({std::fabs(r.a), std::fabs(r.b), std::fabs(r.c), std::fabs(r.d), std::fabs(r.e)});
+}
+
+// A pivot that rounding alone could have produced: the rows above leave this
+// station's equation nothing of its own, so the wall is not held there.
+bool negligible_pivot(double d, double scale) {
+  return std::isfinite(d) && std::isfinite(scale) && std::fabs(d) <= kSingularPivotRatio * scale;
+}
+
+// Returns the first station whose equation the rows above left singular, or
+// kNoStation.
+int forward_recursion(WallModel& w, const Steps& k, int n) {
   for (int j = -3; j <= -2; ++j) w.a[j] = w.b[j] = w.c[j] = 0.0;
   SpecifiedCursor specified(w.specified);
   SlopeStation k3;
+  int singular_at = kNoStation;
+  auto note_singular = [&](int j, double d, double scale) {
+    if (singular_at == kNoStation && negligible_pivot(d, scale)) singular_at = j;
+  };
   for (int j = -1; j <= n + 1; ++j) {
     const Row row = difference_row(w, k, j);
     const double e = row.a * w.b[j - 2] + row.b;
@@ -115,14 +141,19 @@ void forward_recursion(WallModel& w, const Steps& k, int n) {
         break;
       case kSummedEquation:
         // Without its slope station the couple has nothing to balance.
-        if (k3.pending) apply_summed_equation(w, j, pivot, k3, k.two_h * specified.slope());
+        if (k3.pending) {
+          note_singular(j, summed_pivot(w, j, pivot, k3), row_scale(row));
+          apply_summed_equation(w, j, pivot, k3, k.two_h * specified.slope());
+        }
         k3.pending = false;
         specified.advance();
         break;
       default:
+        note_singular(j, d, row_scale(row));
         break;
     }
   }
+  return singular_at;
 }
 
 SolveStats back_substitution(WallModel& w, const ControlParameters& control) {
@@ -143,6 +174,9 @@ SolveStats back_substitution(WallModel& w, const ControlParameters& control) {
     w.y[j] = y;
   }
   w.y[-1] = w.a[-1] + w.b[-1] * w.y[0] + w.c[-1] * w.y[1];
+  for (int j = -1; j <= n + 1 && stats.non_finite_station == kNoStation; ++j) {
+    if (!std::isfinite(w.y[j])) stats.non_finite_station = j;
+  }
   return stats;
 }
 
@@ -150,7 +184,9 @@ SolveStats back_substitution(WallModel& w, const ControlParameters& control) {
 
 void reset_model(WallModel& wall, int n) {
   check_increment_count(n);
-  for (int j = -3; j <= n + 3; ++j) {
+  // Every station, not only -3..N+3: data an earlier, longer wall put below
+  // this wall's end must not come back with it.
+  for (int j = kFirstStation; j <= kLastStation; ++j) {
     wall.ei[j] = 0.0;
     wall.base_q[j] = 0.0;
     wall.base_s[j] = 0.0;
@@ -162,12 +198,15 @@ void reset_model(WallModel& wall, int n) {
   wall.y[n + 2] = 0.0;
   wall.y[n + 3] = 0.0;
   wall.torque_couples.clear();
+  wall.records_beyond_end = false;
 }
 
 SolveStats solve(WallModel& wall, const ControlParameters& control) {
   check_geometry(control);
-  forward_recursion(wall, Steps(control.h), control.n);
-  return back_substitution(wall, control);
+  const int singular_at = forward_recursion(wall, Steps(control.h), control.n);
+  SolveStats stats = back_substitution(wall, control);
+  stats.singular_station = singular_at;
+  return stats;
 }
 
 namespace {
@@ -219,6 +258,17 @@ void derive_station_results(WallModel& w, const ControlParameters& control) {
     w.result_rows[static_cast<std::size_t>(i)] = ResultRow{
         i * h, w.y[i], w.moment[i], w.shear[i], w.net_force[i], w.ei[i], w.soil_reaction[i]};
   }
+}
+
+int first_non_finite_result(const WallModel& w, int n) {
+  for (int i = 0; i <= n; ++i) {
+    const double values[] = {w.y[i],         w.slope[i], w.moment[i],       w.shear[i],
+                             w.net_force[i], w.ei[i],    w.soil_reaction[i]};
+    for (double v : values) {
+      if (!std::isfinite(v)) return i;
+    }
+  }
+  return kNoStation;
 }
 
 }  // namespace korven

@@ -72,6 +72,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   open_text(ctx.plot, options.plot);
   open_text(ctx.monitor, options.monitor);
   ctx.handoffs.in_memory = true;
+  ctx.handoffs.text_wanted = options.handoffs;
   ctx.collect_results = options.results;
 
   const Ending ending = run_every_problem(ctx);

@@ -72,10 +72,15 @@ void reset_wall_model(RunContext& ctx) {
   ctx.restraints.clear();
 }
 
+// A NaN wins, so that a summary can never hide one.
 double largest_abs(const StationArray<double>& v, int n, int& at) {
   double best = 0.0;
   at = 0;
   for (int i = 0; i <= n; ++i) {
+    if (std::isnan(v[i])) {
+      at = i;
+      return v[i];
+    }
     if (std::fabs(v[i]) > best) {
       best = std::fabs(v[i]);
       at = i;
@@ -98,6 +103,10 @@ void summarise(RunContext& ctx, const IterationResult& r) {
     case IterationOutcome::kDeflectionExceeded:
       s.outcome = ProblemOutcome::DeflectionExceeded;
       return;
+    case IterationOutcome::kFailed:
+      s.outcome = ProblemOutcome::Failed;
+      s.failure = failure_text(r);
+      return;
   }
   const double h = ctx.control.h;
   const int n = ctx.control.n;
@@ -115,11 +124,18 @@ void summarise(RunContext& ctx, const IterationResult& r) {
 // Step 14: the heading again, the iteration and the results block.
 void solve_wall(RunContext& ctx) {
   write_heading(ctx, ctx.report);
-  const IterationResult r = run_iteration(ctx);
+  IterationResult r = run_iteration(ctx);
   if (r.outcome == IterationOutcome::kClosed) {
     derive_station_results(ctx.wall, ctx.control);
-    ctx.driver.row_counter = static_cast<int>(ctx.wall.result_rows.size());
-    ctx.driver.any_results = true;
+    const int bad = first_non_finite_result(ctx.wall, ctx.control.n);
+    if (bad != kNoStation) {
+      r.outcome = IterationOutcome::kFailed;
+      r.failure = SolveFailure::kNotFinite;
+      r.failed_station = bad;
+    } else {
+      ctx.driver.row_counter = static_cast<int>(ctx.wall.result_rows.size());
+      ctx.driver.any_results = true;
+    }
   }
   write_results(ctx, r);
   ctx.driver.failure_flag = r.outcome == IterationOutcome::kClosed ? 0 : 1;

@@ -13,6 +13,9 @@ enum class HandoffKind { kPyCurves, kEarthPressure };
 
 struct Handoffs {
   bool in_memory = false;
+  // In memory without anyone to read the texts, a hand-off may pass its
+  // values rounded as the text would round them, and write no text.
+  bool text_wanted = true;
   std::string py_text;        // last text written, when in memory
   std::string pressure_text;  // last text written, when in memory
 };

@@ -61,7 +61,7 @@ inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =
 // A weak rock layer value that no curve can be made with: the profile layer,
 // the value's name, the value and what it must be.
 inline constexpr std::string_view kWeakRockValueLayout =
-    "/,/,'     ERROR STOP -- LAYER ',I2,' OF WEAK ROCK: ',A,' OF',1P,E11.3,' MUST ',A";
+    "/,/,'     ERROR STOP -- LAYER ',I0,' OF WEAK ROCK: ',A,' OF',1P,E11.3,' MUST ',A";
 
 // Generated p-y curves that no sound number comes out of: the profile layer,
 // the curve of the layer (1..5), the side and the point.

@@ -3,6 +3,11 @@
 
 namespace korven {
 
+// One foot in internal length units: inches in the English system, metres in
+// SI. The SI value is the single-precision number the reports were made with.
+inline constexpr double kFootEnglish = 12.0;
+inline constexpr double kFootSi = 0.30479999631643295;
+
 struct ControlParameters {
   // First control record.
   int unit_system = 1;  // 1 English, 2 SI
@@ -43,6 +48,8 @@ struct ControlParameters {
   // A length as the report shows depths and heights: feet for the inches of
   // the English system, metres as they are in SI.
   double feet_or_metres(double x) const { return english() ? x / 12.0 : x; }
+  // The width that stands for a continuous wall.
+  double one_foot() const { return si() ? kFootSi : kFootEnglish; }
 };
 
 }  // namespace korven

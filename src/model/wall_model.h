@@ -26,21 +26,25 @@ struct ResultRow {
 };
 
 struct WallModel {
-  StationArray<double> ei;                     // flexural rigidity
-  StationArray<double> base_q;                 // transverse load per station, before soil
-  StationArray<double> base_s;                 // spring per station, before soil
-  StationArray<double> t;                      // torque per station
-  StationArray<double> r;                      // rotational restraint per station
-  StationArray<double> neg_p;                  // axial load, compression positive, held negated
-  StationArray<double> q;                      // working load of the current iteration
-  StationArray<double> s;                      // working spring of the current iteration
-  StationArray<double> soil_reaction;          // per unit length, current iteration
-  StationArray<double> a, b, c;                // recursion: y(j) = A + B*y(j+1) + C*y(j+2)
-  StationArray<double> y;                      // deflection, positive toward the excavation
-  StationArray<int> condition;                 // condition code per station
-  std::vector<SpecifiedDeflection> specified;  // in input order, at most 20
+  StationArray<double> ei;             // flexural rigidity
+  StationArray<double> base_q;         // transverse load per station, before soil
+  StationArray<double> base_s;         // spring per station, before soil
+  StationArray<double> t;              // torque per station
+  StationArray<double> r;              // rotational restraint per station
+  StationArray<double> neg_p;          // axial load, compression positive, held negated
+  StationArray<double> q;              // working load of the current iteration
+  StationArray<double> s;              // working spring of the current iteration
+  StationArray<double> soil_reaction;  // per unit length, current iteration
+  StationArray<double> a, b, c;        // recursion: y(j) = A + B*y(j+1) + C*y(j+2)
+  StationArray<double> y;              // deflection, positive toward the excavation
+  StationArray<int> condition;         // condition code per station
+  // The specified deflection and slope records as read (at most 20), and what
+  // the solver consumes: one entry per station, records at one station merged.
+  std::vector<SpecifiedDeflection> specified_records;
+  std::vector<SpecifiedDeflection> specified;
 
   std::vector<TorqueCouple> torque_couples;  // in input order
+  bool records_beyond_end = false;           // a record put a value below station N+1
 
   // Derived from the final deflections, stations -1..N+1 (moment also N+2).
   StationArray<double> slope;

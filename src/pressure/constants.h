@@ -9,8 +9,6 @@ inline constexpr double kWaterUnitWeightEnglish = static_cast<double>(0.036F);  
 inline constexpr double kDepthTolerance = static_cast<double>(1.0E-5F);
 inline constexpr double kSmallCoefficient = static_cast<double>(1.0E-7F);
 inline constexpr double kDegreesPerRadian = static_cast<double>(57.2958F);
-inline constexpr double kFootSi = static_cast<double>(0.3048F);
-inline constexpr double kFootEnglish = 12.0;
 inline constexpr double kPi = static_cast<double>(3.1416F);
 
 // Earth pressure options that change how the pressure is built.

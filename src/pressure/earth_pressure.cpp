@@ -58,7 +58,7 @@ void read_wall_information(RunContext& ctx) {
   ctx.driver.reading = "the wall information record";
   ctx.in().read({w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
-  w.one_foot = ctx.control.si() ? kFootSi : kFootEnglish;
+  w.one_foot = ctx.control.one_foot();
   // With generated curves the excavation level is H, also for the width switch
   // of the pressure table that follows.
   if (ctx.control.py_option == 2) ctx.control.excavation_depth = w.h;
@@ -74,7 +74,7 @@ void read_surcharges(RunContext& ctx) {
   ctx.in().read({count});
   if (count < 0) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:',I10"),
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE: ',I0"),
           count);
     throw AnalysisStop();
   }
@@ -139,6 +139,7 @@ void generate_earth_pressure(RunContext& ctx) {
   apply_envelope(ep.work, table, in.option, w.h, support_levels(ctx.supports));
   ctx.driver.row_counter = static_cast<int>(ep.work.rows.size());
 
+  if (!ctx.handoffs.text_wanted) return;  // read back from the work table itself
   HandoffWriter handoff(ctx, HandoffKind::kEarthPressure);
   if (!handoff.opened()) stop_with_handoff_error(ctx, "WRITTEN");
   write_pressure_handoff(handoff.out(), ep.work);
@@ -147,8 +148,12 @@ void generate_earth_pressure(RunContext& ctx) {
 void apply_earth_pressure(RunContext& ctx) {
   HandoffContents contents;
   try {
-    FreeReader in = read_handoff_text(ctx, HandoffKind::kEarthPressure);
-    contents = read_pressure_handoff(in);
+    if (ctx.handoffs.text_wanted) {
+      FreeReader in = read_handoff_text(ctx, HandoffKind::kEarthPressure);
+      contents = read_pressure_handoff(in);
+    } else {
+      contents = pressure_handoff_values(ctx.earth_pressure.work);
+    }
   } catch (const ReadError&) {
     stop_with_handoff_error(ctx, "READ");
   }

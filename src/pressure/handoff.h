@@ -19,6 +19,10 @@ struct HandoffContents {
   std::vector<PressureRow> rows;  // at most `announced` rows, fewer when the file ends first
 };
 
+// What read_pressure_handoff gives for the text write_pressure_handoff writes,
+// without the text: the same rows, rounded alike, and the same ReadError.
+HandoffContents pressure_handoff_values(const WorkTable& work);
+
 // Throws ReadError when the text holds something other than numbers.
 HandoffContents read_pressure_handoff(FreeReader& in);
 

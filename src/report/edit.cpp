@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "report/layout.h"
@@ -67,7 +68,70 @@ char* lead_in(char* out, int w, bool negative, int body, bool point_first, bool 
 // decimals under the largest scale factor.
 constexpr int kDigitRoom = 400 + 3 * kMaxWidth;
 
+// Digits and exponent of a to_chars scientific text: D[.DDD]e+XX.
+int split_scientific(const char* text, const char* end, char* digits, int& exponent) {
+  int n = 0;
+  const char* q = text;
+  for (; *q != 'e'; ++q) {
+    if (*q != '.') digits[n++] = *q;
+  }
+  ++q;
+  const bool negative = *q == '-';
+  int x = 0;
+  for (++q; q < end; ++q) x = x * 10 + (*q - '0');
+  exponent = negative ? -x : x;
+  return n;
+}
+
+void exact_digits(double magnitude, int count, char* digits, int& exponent) {
+  char text[kDigitRoom];
+  const auto exact =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
+  split_scientific(text, exact.ptr, digits, exponent);
+}
+
 }  // namespace
+
+void significant_digits(double magnitude, int count, char* digits, int& exponent) {
+  // The shortest text that reads back to the value is much cheaper than an
+  // exact expansion. With n shortest digits: n <= count gives the digits
+  // padded with zeros; n >= count + 2 rounds the shortest digits, which can
+  // never sit on a tie, and no midpoint of `count` digits can lie between
+  // them and the value (that midpoint would be a shorter text for it). This
+  // needs the full 53 bits of a normal double and few enough digits; the
+  // rest, and n == count + 1, take the exact expansion.
+  constexpr int kDecidedByShortest = 15;
+  if (count > kDecidedByShortest ||
+      (magnitude != 0.0 && magnitude < std::numeric_limits<double>::min())) {
+    exact_digits(magnitude, count, digits, exponent);
+    return;
+  }
+  char text[32];
+  const auto shortest =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  char all[24];
+  const int n = split_scientific(text, shortest.ptr, all, exponent);
+  if (n <= count) {
+    std::memcpy(digits, all, static_cast<std::size_t>(n));
+    std::memset(digits + n, '0', static_cast<std::size_t>(count - n));
+    return;
+  }
+  if (n >= count + 2) {
+    std::memcpy(digits, all, static_cast<std::size_t>(count));
+    if (all[count] >= '5') {
+      int i = count - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits[0] = '1';  // 9.99 became 10.0
+        ++exponent;
+      }
+    }
+    return;
+  }
+  exact_digits(magnitude, count, digits, exponent);
+}
 
 void integer(char* out, int w, int m, std::int64_t value) {
   if (value == 0 && m == 0) {
@@ -162,26 +226,10 @@ void exponent(char* out, int w, int d, int e, int k, char letter, double value) 
   const int significant = k > 0 ? d + 1 : d + k;
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
-  char buf[kDigitRoom];
-  const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                 significant - 1);
-  if (res.ec != std::errc()) {
-    stars(out, w);
-    return;
-  }
-  // buf holds D[.DDD]e+XX: gather the digits and the exponent of d.ddd form.
   char digits[kDigitRoom];
-  int n = 0;
-  const char* q = buf;
-  for (; *q != 'e'; ++q) {
-    if (*q != '.') digits[n++] = *q;
-  }
-  ++q;
-  const bool exp_negative = *q == '-';
-  ++q;
   int x = 0;
-  for (; q < res.ptr; ++q) x = x * 10 + (*q - '0');
-  if (exp_negative) x = -x;
+  significant_digits(magnitude, significant, digits, x);
+  const int n = significant;
   const int shown_exp = magnitude == 0.0 ? 0 : x + 1 - k;
   const int abs_exp = shown_exp < 0 ? -shown_exp : shown_exp;
 

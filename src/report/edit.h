@@ -10,6 +10,12 @@ namespace korven::edit {
 // Widths and decimals beyond this are rejected when a layout is parsed.
 inline constexpr int kMaxWidth = 255;
 
+// The first `count` significant digits of a finite, non-negative value,
+// correctly rounded, into `digits` (count characters, no point), and the
+// decimal exponent of the d.ddd form (0 for zero). The same digits as
+// std::to_chars in scientific form with count - 1 decimals.
+void significant_digits(double magnitude, int count, char* digits, int& exponent);
+
 // Iw.m: right-aligned, at least m digits; Iw.0 of zero is all blanks.
 void integer(char* out, int w, int m, std::int64_t value);
 

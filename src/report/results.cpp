@@ -1,5 +1,6 @@
 #include "report/results.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/iteration.h"
@@ -40,6 +41,14 @@ void write_outcome(RunContext& ctx, const IterationResult& r) {
       case IterationOutcome::kClosed:
         write(*out, KORVEN_LAYOUT("/,'     ***** ANALYSIS COMPLETED *****'"));
         break;
+      case IterationOutcome::kFailed:
+        write(*out, KORVEN_LAYOUT("/,'     ***** SOLUTION FAILED -- ',A,' *****'"),
+              failure_text(r));
+        if (r.failure == SolveFailure::kSingular) {
+          write(*out, KORVEN_LAYOUT("'     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED',"
+                                    "' DEFLECTIONS DO NOT HOLD THE WALL *****'"));
+        }
+        break;
     }
   }
 }
@@ -74,7 +83,10 @@ void write_restraint_results(RunContext& ctx) {
                       "'    -----    ---------       ---------       ---------'"),
         l.foot, l.short_force, l.short_force, l.length);
   for (const Restraint& r : ctx.restraints.entries) {
-    for (int s = r.from; s <= r.to; ++s) {
+    // Rows for the wall's stations only: a continuation record's unused FROM
+    // or TO may hold anything.
+    const int first = std::max(r.from, -1), last = std::min(r.to, ctx.control.n + 1);
+    for (int s = first; s <= last; ++s) {
       write(out, KORVEN_LAYOUT("3X,I5,2X,1P,E12.3,3(2X,1P,E15.4)"), s, station_depth(ctx, s),
             r.s * ctx.wall.y[s], r.r * ctx.wall.slope[s]);
     }
@@ -169,13 +181,25 @@ void write_node_reactions(RunContext& ctx) {
                       "'   -----  -----    --------    --------------'"),
         l.foot, l.short_force);
   int i = 0;
-  for (const SpecifiedDeflection& d : ctx.wall.specified) {
+  for (const SpecifiedDeflection& d : ctx.wall.specified_records) {
     write(ctx.report, KORVEN_LAYOUT("1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)"), ++i, d.station,
           station_depth(ctx, d.station), ctx.wall.net_force[d.station]);
   }
 }
 
 }  // namespace
+
+std::string failure_text(const IterationResult& r) {
+  switch (r.failure) {
+    case SolveFailure::kSingular:
+      return format(KORVEN_LAYOUT("'SINGULAR EQUATIONS AT STATION ',I0,$"), r.failed_station);
+    case SolveFailure::kNotFinite:
+      return format(KORVEN_LAYOUT("'RESULTS NOT FINITE AT STATION ',I0,$"), r.failed_station);
+    case SolveFailure::kNone:
+      break;
+  }
+  return {};
+}
 
 double force_along_support(double horizontal_force, double angle_degrees) {
   const double c = std::cos(angle_degrees * kPi / 180.0);

@@ -1,6 +1,8 @@
 #pragma once
 // The results block of a problem in the output report.
 
+#include <string>
+
 namespace korven {
 
 struct RunContext;
@@ -10,6 +12,9 @@ struct IterationResult;
 // analysis, the station table and the support tables. Fills the support results
 // kept for the plot data file.
 void write_results(RunContext& ctx, const IterationResult& result);
+
+// Why a failed solve failed, as its outcome line says it (without the asterisks).
+std::string failure_text(const IterationResult& result);
 
 // Force along a support from its horizontal force; 0 for a vertical support.
 double force_along_support(double horizontal_force, double angle_degrees);

@@ -30,8 +30,6 @@ using py::SidePoints;
 constexpr double kContinuousRatio = 1.1;  // WA/WP below this is a continuous wall
 constexpr double kSmallDeflection = 1.0e-14;
 constexpr int kHandoffPoints = 2 * kSidePoints;  // both sides of a generated curve
-constexpr double kOneFootEnglish = 12.0;
-constexpr double kOneFootSi = 0.30479999631643295;  // 0.3048 in single precision
 
 int nearest_station(double x, double h) {
   return static_cast<int>(std::lround(x / h));
@@ -504,7 +502,7 @@ void generate_curves(RunContext& ctx, const std::vector<UserCurve>& user_curves,
     g.backfill_top = ctx.soil.layers.empty() ? 0.0 : ctx.soil.layers.front().x_top;
     g.r = w.wa / w.wp;
     g.continuous = g.r < kContinuousRatio;
-    g.one_foot = ctx.control.si() ? kOneFootSi : kOneFootEnglish;
+    g.one_foot = ctx.control.one_foot();
     g.theta = w.slopex / py::kDegreesPerRadian;
     g.surface_pressure = ctx.surcharges.record.qu;
     for (int k = 0; k < profile.npl(); ++k) generate_layer(g, k);

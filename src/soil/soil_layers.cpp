@@ -36,7 +36,7 @@ void read_layer(RunContext& ctx, SoilLayer& layer, int index) {
   read_values(ctx, layer.bottom);
   if (x_bottom < layer.x_top) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- SOIL LAYER',I3,': X AT THE BOTTOM',1P,E11.3,"
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- SOIL LAYER ',I0,': X AT THE BOTTOM',1P,E11.3,"
                         "' LIES ABOVE X AT THE TOP',1P,E11.3"),
           index, x_bottom, layer.x_top);
     throw AnalysisStop();
@@ -97,7 +97,7 @@ void read_soil_layers(RunContext& ctx) {
   if (nlayer > kMaxSoilLayers) stop_with_capacity_error(ctx.report);
   if (nlayer < 0) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SOIL LAYERS',I6,' IS NEGATIVE'"),
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SOIL LAYERS ',I0,' IS NEGATIVE'"),
           nlayer);
     throw AnalysisStop();
   }

@@ -20,7 +20,7 @@ UserCurve read_one_curve(RunContext& ctx, int index) {
   if (npoints > kMaxCurvePoints) stop_with_capacity_error(ctx.report);
   if (npoints < 2) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- USER P-Y CURVE',I4,' HAS',I4,' POINTS;',"
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- USER P-Y CURVE ',I0,' HAS ',I0,' POINTS;',"
                         "' AT LEAST 2 ARE NEEDED'"),
           index, npoints);
     throw AnalysisStop();
@@ -28,7 +28,7 @@ UserCurve read_one_curve(RunContext& ctx, int index) {
   // Curves below the wall are skipped by the iteration; above it they cannot act.
   if (c.station < -1) {
     write(ctx.report,
-          KORVEN_LAYOUT("/,/,'     ERROR STOP -- USER P-Y CURVE',I4,' AT STATION',I6,"
+          KORVEN_LAYOUT("/,/,'     ERROR STOP -- USER P-Y CURVE ',I0,' AT STATION ',I0,"
                         "' LIES ABOVE THE WALL'"),
           index, c.station);
     throw AnalysisStop();
@@ -39,8 +39,8 @@ UserCurve read_one_curve(RunContext& ctx, int index) {
     ctx.in().read({c.y[i], c.p[i]});
     if (i > 0 && !(c.y[i] > c.y[i - 1])) {
       write(ctx.report,
-            KORVEN_LAYOUT("/,/,'     ERROR STOP -- DEFLECTIONS OF USER P-Y CURVE',I4,"
-                          "' DO NOT INCREASE AT POINT',I4"),
+            KORVEN_LAYOUT("/,/,'     ERROR STOP -- DEFLECTIONS OF USER P-Y CURVE ',I0,"
+                          "' DO NOT INCREASE AT POINT ',I0"),
             index, static_cast<int>(i + 1));
       throw AnalysisStop();
     }

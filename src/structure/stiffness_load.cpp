@@ -102,9 +102,30 @@ void check_contd_code(RunContext& ctx, const std::string& record, int code) {
   throw AnalysisStop();
 }
 
+// Stations below the wall's end stay in the station arrays and are left to the
+// end check, which refuses what the wall cannot carry; only a station the
+// arrays cannot hold is refused here.
+bool storable(int station) {
+  return station >= -1 && station <= kLastStation;
+}
+
 void check_station(RunContext& ctx, const std::string& record, int station) {
-  if (station >= -1 && station <= ctx.control.n + 1) return;
-  stop_outside_wall(ctx, record, station);
+  if (!storable(station)) stop_outside_wall(ctx, record, station);
+}
+
+// Which of FROM and TO a record of a chain uses: a record that ends a range
+// uses only its TO, one that opens a range only its FROM.
+void check_used_stations(RunContext& ctx, const std::string& record, bool ends_range, int code,
+                         int from, int to) {
+  if (!ends_range) check_station(ctx, record, from);
+  if (ends_range || code != 2) check_station(ctx, record, to);
+}
+
+// EI of the echo line: at FROM, or at the line's TO when a continuation
+// record's unused FROM lies outside the arrays.
+double echo_ei(const WallModel& wall, int from, int to) {
+  if (StationArray<double>::contains(from)) return wall.ei[from];
+  return StationArray<double>::contains(to) ? wall.ei[to] : 0.0;
 }
 
 // Nearest station of a depth given in feet (English) or metres (SI): rounded
@@ -113,7 +134,7 @@ int nearest_station(RunContext& ctx, const std::string& record, double depth) {
   const ControlParameters& c = ctx.control;
   const double exact = c.english() ? 12.0 * depth / c.h : depth / c.h;
   const double station = std::round(exact);
-  if (station >= -1.0 && station <= c.n + 1.0) return static_cast<int>(station);
+  if (station >= -1.0 && station <= kLastStation) return static_cast<int>(station);
   const double shown = std::isnan(station) ? 0.0 : std::clamp(station, -1.0e9, 1.0e9);
   stop_outside_wall(ctx, record, static_cast<long long>(shown));
 }
@@ -182,12 +203,11 @@ int read_load_records(RunContext& ctx, EchoTable& echo) {
     ctx.in().read({code, from, to, q, t, p});
     record = record_name("STIFFNESS AND LOAD RECORD", i);
     check_contd_code(ctx, record, code);
-    check_station(ctx, record, from);
-    check_station(ctx, record, to);
+    check_used_stations(ctx, record, chain.open(), code, from, to);
     if (t != 0.0) wall.torque_couples.push_back({from, t / (2.0 * ctx.control.h)});
     if (i == 1) set_first_support_depth(ctx, from, to);
     if (i == count) set_last_support_depth(ctx, from, to);
-    const EchoValues v{wall.ei[from], q, 0.0, t, 0.0, p};
+    const EchoValues v{echo_ei(wall, from, to), q, 0.0, t, 0.0, p};
     echo.line(code, from, to, v);
     check_in_order(ctx, chain.add(code, from, to, load_values(v)));
   }
@@ -267,8 +287,8 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
                      last_restraint.r});
       rec.code = restraint_code;
       check_contd_code(ctx, record, rec.code);
-      check_station(ctx, record, last_restraint.from);
-      check_station(ctx, record, last_restraint.to);
+      check_used_stations(ctx, record, chain.open(), rec.code, last_restraint.from,
+                          last_restraint.to);
       ctx.restraints.entries.push_back(last_restraint);
       rec.from = last_restraint.from;
       rec.to = last_restraint.to;
@@ -287,7 +307,7 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
     }
     if (i == 1) set_first_support_depth(ctx, rec.from, rec.to);
     if (i == restraints || i == total) set_last_support_depth(ctx, rec.from, rec.to);
-    rec.values.ei = wall.ei[rec.from];
+    rec.values.ei = echo_ei(wall, rec.from, rec.to);
     echo.line(rec.code, rec.from, rec.to, rec.values);
     check_in_order(ctx, chain.add(rec.code, rec.from, rec.to, load_values(rec.values)));
   }
@@ -296,6 +316,18 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
   ctx.supports.tie_backs = tie_backs;
   ctx.supports.struts = struts;
   return total;
+}
+
+// Records may put values on stations below the wall that no equation reads;
+// they are refused with the rest at the end check rather than lost.
+bool records_reach_beyond_end(const WallModel& w, int n) {
+  for (int j = n + 1; j <= kLastStation; ++j) {
+    if (w.ei[j] != 0.0 || w.base_q[j] != 0.0 || w.base_s[j] != 0.0 || w.t[j] != 0.0 ||
+        w.r[j] != 0.0 || w.neg_p[j] != 0.0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // ---- support tables and wales ----
@@ -387,6 +419,7 @@ void read_stiffness_and_load_data(RunContext& ctx) {
   if (ctx.control.nst > 0) write_strut_table(ctx);
   if (ctx.control.wale_flag > 0) read_wales(ctx);
   ctx.supports.record_total = records;
+  ctx.wall.records_beyond_end = records_reach_beyond_end(ctx.wall, ctx.control.n);
 }
 
 void check_end_of_wall(RunContext& ctx) {
@@ -399,6 +432,7 @@ void check_end_of_wall(RunContext& ctx) {
   for (double v : beyond) {
     if (v != 0.0) stop_with_error(ctx.report, msg::kNonZeroBeyondEnd);
   }
+  if (w.records_beyond_end) stop_with_error(ctx.report, msg::kNonZeroBeyondEnd);
 }
 
 }  // namespace korven

@@ -180,6 +180,52 @@ TEST(Solver, ZeroPivotGivesZeroDeflection) {
   EXPECT_EQ(b.w.y[1], 3.0);
   EXPECT_EQ(b.w.y[3], 3.0);
   EXPECT_FALSE(std::isnan(stats.largest_change));
+  // ... and the solve says the system was singular (first at the empty row -1).
+  EXPECT_EQ(stats.singular_station, -1);
+  EXPECT_FALSE(stats.solved());
+}
+
+// A 10 ft beam (EI 1.0E9 lb-in2) with 1000 lb at its top: free-free it can
+// translate and rotate, one spring still lets it rotate about that station,
+// and only two springs hold it. The pivots of the held beams stay well clear
+// of rounding; those of the others do not.
+TEST(Solver, SingularSystemsAreNoticed) {
+  struct Case {
+    const char* name;
+    std::vector<int> springs;
+    bool singular;
+  };
+  const Case cases[] = {
+      {"free-free", {}, true},
+      {"one spring", {5}, true},
+      {"two springs", {0, 10}, false},
+      {"two neighbouring springs", {9, 10}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Beam b(10, 120.0, 1.0e9);
+    b.w.q[0] = 1000.0;
+    for (int j : c.springs) b.w.s[j] = 1000.0;
+    const SolveStats stats = solve(b.w, b.control);
+    EXPECT_EQ(stats.singular_station != kNoStation, c.singular);
+    if (!c.singular) {
+      EXPECT_TRUE(stats.solved());
+      EXPECT_NEAR(
+          b.w.s[c.springs[0]] * b.w.y[c.springs[0]] + b.w.s[c.springs[1]] * b.w.y[c.springs[1]],
+          1000.0, 1e-6);
+    }
+  }
+}
+
+// A load whose h^3 Q overflows gives deflections that are not numbers.
+TEST(Solver, DeflectionsThatAreNotFiniteAreNoticed) {
+  Beam b(10, 120.0, 1.0e9);
+  b.spread(b.w.s, 1000.0);
+  b.w.q[0] = 1.0e308;
+  const SolveStats stats = solve(b.w, b.control);
+  EXPECT_EQ(stats.singular_station, kNoStation);
+  EXPECT_NE(stats.non_finite_station, kNoStation);
+  EXPECT_FALSE(stats.solved());
 }
 
 // A deflection that is not a number must never pass for closure.
@@ -241,8 +287,10 @@ TEST(Solver, ResetClearsTheLoadsAndKeepsTheConditions) {
     EXPECT_EQ(b.w.ei[j] + b.w.base_q[j] + b.w.base_s[j] + b.w.t[j] + b.w.r[j] + b.w.neg_p[j], 0.0)
         << j;
   }
-  EXPECT_EQ(b.w.base_q[-4], 1.0);
-  EXPECT_EQ(b.w.base_q[14], 1.0);
+  // Below the wall too: a later, longer wall must not inherit them.
+  EXPECT_EQ(b.w.base_q[-4], 0.0);
+  EXPECT_EQ(b.w.base_q[14], 0.0);
+  EXPECT_EQ(b.w.t[kLastStation], 0.0);
   for (int j : {-3, -2}) EXPECT_EQ(b.w.a[j] + b.w.b[j] + b.w.c[j], 0.0);
   EXPECT_EQ(b.w.a[-1], 1.0);
   EXPECT_EQ(b.w.y[12] + b.w.y[13], 0.0);

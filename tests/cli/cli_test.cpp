@@ -17,8 +17,16 @@ using testing::read_file;
 using Outcome = testing::CliOutcome;
 using testing::run_cli;
 
-const std::string kProblem =
-    "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n";
+// A 4 ft plate cantilever clamped at its toe (station 4) with 1000 lb at its
+// top, in a single pass.
+std::string cantilever(const std::string& kmaxit, double load = 1000.0) {
+  return "CLI wall\n1 1 1 1 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 " + kmaxit +
+         " 0 0 0\n3 4 0.0 0.0\n0.0 4.0 1\n0 0 0 0\n'PLATE'\n12 0 0 0 0 0 0 0\n"
+         "0 0 0 1000 0 0 0 0 29000000 0 0 0\n0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n1\n1 0 0 " +
+         std::to_string(load) + " 0 0\n0\n0\n";
+}
+
+const std::string kProblem = cantilever("0");
 
 TEST(Cli, HelpVersionAndUsageErrors) {
   HostDir host("cli_usage");
@@ -71,6 +79,42 @@ TEST(Cli, InputErrorHasItsOwnExitStatus) {
   const Outcome o = run_cli(host, "run '" + host.path("bad.dat").string() + "'");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("input error"), std::string::npos);
+}
+
+// A negative iteration limit asks for the echo alone: that is what was asked,
+// so it is no failure, and the console says what happened.
+TEST(Cli, EchoOnlyRunSucceeds) {
+  HostDir host("cli_echo");
+  host.write("echo.dat", cantilever("-1"));
+  const Outcome o = run_cli(host, "run '" + host.path("echo.dat").string() + "'");
+  EXPECT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("problem 1: echo only\n"), std::string::npos) << o.out;
+  const Outcome help = run_cli(host, "--help");
+  EXPECT_NE(help.out.find("echo"), std::string::npos);
+}
+
+// A wall nothing holds, and a load whose results overflow: failures, never a
+// completed analysis and never a NaN or a zero passed off as a deflection.
+TEST(Cli, UnsolvableWallFails) {
+  HostDir host("cli_singular");
+  // Without the clamp at the toe nothing holds the plate.
+  std::string free_wall = cantilever("0");
+  free_wall.replace(free_wall.find("1 1 1 1 0"), 9, "1 0 1 1 0");
+  free_wall.replace(free_wall.find("3 4 0.0 0.0\n"), 12, "");
+  host.write("free.dat", free_wall);
+  const Outcome singular = run_cli(host, "run '" + host.path("free.dat").string() + "'");
+  EXPECT_EQ(singular.status, 2);
+  EXPECT_NE(singular.out.find("problem 1: SOLUTION FAILED: SINGULAR EQUATIONS AT STATION "),
+            std::string::npos)
+      << singular.out;
+
+  host.write("huge.dat", cantilever("0", 1.0e308));
+  const Outcome huge = run_cli(host, "run '" + host.path("huge.dat").string() + "'");
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_NE(huge.out.find("problem 1: SOLUTION FAILED: RESULTS NOT FINITE AT STATION "),
+            std::string::npos)
+      << huge.out;
+  EXPECT_EQ(huge.out.find("max deflection"), std::string::npos) << huge.out;
 }
 
 TEST(Cli, NeverOverwritesTheInput) {

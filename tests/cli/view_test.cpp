@@ -294,7 +294,11 @@ TEST(ViewCli, RunWritesThePageOnlyWhenAsked) {
   HostDir host("view_run");
   host.write(
       "wall.dat",
-      "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n");
+      // A 4 ft plate clamped at its toe with 1000 lb at its top, in a single pass.
+      "CLI wall\n1 1 1 1 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n"
+      "3 4 0.0 0.0\n0.0 4.0 1\n0 0 0 0\n'PLATE'\n12 0 0 0 0 0 0 0\n"
+      "0 0 0 1000 0 0 0 0 29000000 0 0 0\n0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n1\n1 0 0 1000 0 0\n"
+      "0\n0\n");
   Outcome o = run_cli(host, "run " + quoted(host, "wall.dat"));
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_FALSE(std::filesystem::exists(host.path("wall.html")));

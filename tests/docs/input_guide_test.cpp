@@ -2,6 +2,12 @@
 // guide names is read by a reader, every field a reader reads is in the guide,
 // every record group's read-error name matches, and every example is listed.
 
+// GCC 12 reports a false maybe-uninitialized inside <regex> when the tests are
+// built with the sanitizers at -O1.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cctype>

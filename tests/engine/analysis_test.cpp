@@ -77,6 +77,13 @@ void expect_same_as_file_run(const std::string& input, const std::string& what) 
     EXPECT_EQ(a.iterations, b.iterations) << what;
     EXPECT_EQ(a.max_moment, b.max_moment) << what;
   }
+  // Without hand-off texts the values pass rounded as the texts round them.
+  AnalysisOptions without_handoffs = options_like_host(host);
+  without_handoffs.handoffs = false;
+  const Analysis direct = analyse(input, without_handoffs);
+  EXPECT_EQ(direct.report, memory.report) << what;
+  EXPECT_EQ(direct.plot, memory.plot) << what;
+  EXPECT_EQ(direct.monitor, memory.monitor) << what;
 }
 
 TEST(Analysis, EveryExampleInBothUnitSystemsMatchesTheFileRunByteForByte) {

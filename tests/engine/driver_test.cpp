@@ -100,40 +100,25 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
       sp(20),  // no wall sections
       "",
       sp(6) + pad("Minimal wall", 70),
-      // A wall with no stiffness, load or spring stays at rest: closed at iteration 3.
+      // A wall with no stiffness, load or spring is held by nothing: every row of
+      // its equations is empty, the first at station -1, so the first solve fails.
       "",
       "",
       "     RESULTS",
       "     -------",
-      "     NUMBER OF ITERATIONS :   3",  // I3
+      "     NUMBER OF ITERATIONS :   1",  // I3
       "",
-      "     ***** ANALYSIS COMPLETED *****",
+      "     ***** SOLUTION FAILED -- SINGULAR EQUATIONS AT STATION -1 *****",
+      "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE WALL "
+      "*****",
       "",
-      "   STA I      X         DEFL.       SLOPE      MOMENT      SHEAR    SOIL_REACT "
-      "NET_FORCE/STA    EI",
-      // 12X,A3,9X,A3,10X,'RAD',6X,A3,A1,A2,7X,A4,3X,4X,A3,'/',A2,7X,A4,6X,A3,A1,A2,A2,A1
-      // with the English labels.
-      sp(12) + " FT" + sp(9) + " IN" + sp(10) + "RAD" + sp(6) + "LBS-IN" + sp(7) + " LBS" + sp(7) +
-          "LBS/IN" + sp(7) + " LBS" + sp(6) + "LBS-IN**2",
-      "   ------    ----        ----       -----      ------      ------    ---------   "
-      "---------   ---------",
+      "",
+      "     END OF ANALYSIS" + sp(29),
   };
-  // 2X,I4,2X,1P,E10.3,1P,7E12.3: station i at i ft (12 in increments), everything else zero.
-  for (int i = 0; i <= 10; ++i) {
-    const std::string x =
-        i == 10 ? " 1.000E+01" : (i == 0 ? " 0.000E+00" : " " + std::to_string(i) + ".000E+00");
-    std::string row =
-        "  " + std::string(4 - std::to_string(i).size(), ' ') + std::to_string(i) + "  " + x;
-    for (int k = 0; k < 7; ++k) row += "   0.000E+00";
-    expected.push_back(row);
-  }
-  for (const std::string& l : {std::string(""), std::string(""), "     END OF ANALYSIS" + sp(29)}) {
-    expected.push_back(l);
-  }
   EXPECT_EQ(host.report_lines(), expected);
-  // 3X,I4,6X,I4,6X,1P,5E12.3: iteration, no station changed, largest change and the
-  // deflections of nodes 0 to 3, all zero.
-  const std::string zeros = "   0.000E+00   0.000E+00   0.000E+00   0.000E+00   0.000E+00";
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].outcome, ProblemOutcome::Failed);
+  // No monitoring row for a solve that failed; the outcome lines as in the report.
   EXPECT_EQ(host.monitor_lines(),
             (std::vector<std::string>{
                 "", "", sp(6) + pad("Minimal wall", 70), "", "", "     ITERATION MONITORING",
@@ -141,9 +126,10 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
                 "    ITER     NODES      MAX. CHANGE     DEF.        DEF.        DEF.        DEF. ",
                 "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
                 "    ----    ---------   -----------    ------      ------      ------      ------",
-                "      1         0      " + zeros, "      2         0      " + zeros,
-                "      3         0      " + zeros, "", "     ***** ANALYSIS COMPLETED *****", "",
-                "", "     END OF ANALYSIS" + sp(29)}));
+                "", "     ***** SOLUTION FAILED -- SINGULAR EQUATIONS AT STATION -1 *****",
+                "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE "
+                "WALL *****",
+                "", "", "     END OF ANALYSIS" + sp(29)}));
 }
 
 std::string problem(const std::string& title, int stage_count, int eop) {
@@ -214,6 +200,8 @@ TEST(Driver, NegativeKmaxitEndsTheRunAfterTheGeometryEcho) {
                "Two\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 -1 0 0 0\n0\n");
   const RunResult r = host.run();
   EXPECT_FALSE(r.input_error) << "a negative KMAXIT ends the run without an error message";
+  ASSERT_EQ(r.problems.size(), 2u);
+  EXPECT_EQ(r.problems[1].outcome, ProblemOutcome::EchoOnly);
   const auto lines = host.report_lines();
   const int last_geometry =
       find_line(lines, "      INCREMENT LENGTH                                   =     12.000 IN",
@@ -221,6 +209,33 @@ TEST(Driver, NegativeKmaxitEndsTheRunAfterTheGeometryEcho) {
   ASSERT_GT(last_geometry, 0);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + last_geometry + 1, lines.end()),
             (std::vector<std::string>{"", "", "     END OF ANALYSIS" + sp(29)}));
+}
+
+// A 4 ft plate (EI 2.9E10 lb-in2) with 1000 lb at its top and nothing to hold
+// it, in a single pass: the equations cannot hold it, and the problem fails
+// in the report, the monitor, the summary and the plot data file.
+TEST(Driver, AWallTheEquationsCannotHoldFails) {
+  HostDir host("singular");
+  host.prepare(
+      "Free plate\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n"
+      "0.0 4.0 1\n0 0 0 0\n'PLATE'\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+      "0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n1\n1 0 0 1000 0 0\n0\n0\n");
+  const RunResult r = host.run();
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].outcome, ProblemOutcome::Failed);
+  EXPECT_EQ(r.problems[0].failure.rfind("SINGULAR EQUATIONS AT STATION ", 0), 0u)
+      << r.problems[0].failure;
+  const std::string line = "     ***** SOLUTION FAILED -- " + r.problems[0].failure + " *****";
+  const auto lines = host.report_lines();
+  const int at = find_line(lines, line);
+  ASSERT_GT(at, 0) << host.report();
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1],
+            "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE "
+            "WALL *****");
+  EXPECT_EQ(find_line(lines, "     ***** ANALYSIS COMPLETED *****"), -1);
+  EXPECT_GE(find_line(host.monitor_lines(), line), 0);
+  // The failed-problem line: 0, the row count (no problem had results), units.
+  EXPECT_EQ(testing::split_lines(host.plot()).back(), " 0 0 1");
 }
 
 TEST(Driver, ReadErrorsNameTheLineAndTheRecordGroup) {

@@ -60,6 +60,28 @@ TEST_F(Step, GeneratedPressureReadsEveryGroupAndLoadsTheWall) {
   EXPECT_EQ(run.plot_lines().at(0), " 49 1");
 }
 
+// The continuous-wall width of the earth pressure is the very foot the p-y
+// curves use: 0.3048 m as the single-precision value 0.30479999631643295.
+TEST(StepSi, OneFootIsTheEnginesSingleSiFoot) {
+  PressureRun run{"stepsi", 2, 24, 0.25};
+  run.ctx.control.earth_pressure_option = 2;
+  run.ctx.control.excavation_depth = 3.0;
+  run.ctx.control.npymf = 1;
+  run.ctx.input.emplace(
+      "1\n"            // p-y modification factors: MODE
+      "1.5 1.0 1.0\n"  //   one row
+      "3.0 0.3 0.3 1.5 1000 1 1 0 0\n"
+      "0 0 0 0 0 0\n"  // surcharge record
+      "0\n"            // no surcharge loads
+      "1 1 0\n"        // one sand layer, static
+      "4 0 6\n"
+      "18 0 30 0 20000 0\n"
+      "18 0 30 0 20000 0\n");
+  run_earth_pressure_step(run.ctx);
+  EXPECT_EQ(run.ctx.wall_info.one_foot, 0.30479999631643295);
+  EXPECT_EQ(run.ctx.wall_info.one_foot, run.ctx.control.one_foot());
+}
+
 TEST_F(Step, OptionsAboveSixLoadAsTwoWithoutTitle) {
   start(7, 0);
   run_earth_pressure_step(run.ctx);

@@ -156,8 +156,8 @@ TEST_F(SurchargeInput, EnglishLengthsAreKeptAndANegativeCountStops) {
   bad.input.emplace("0 0 0 0 0 0\n-1\n");
   EXPECT_THROW(read_surcharges(bad), AnalysisStop);
   EXPECT_NE(
-      bad.report.text().find("\r\n\r\n     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE:"
-                             "        -1\r\n"),
+      bad.report.text().find("\r\n\r\n     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE: "
+                             "-1\r\n"),
       std::string::npos)
       << bad.report.text();
 }

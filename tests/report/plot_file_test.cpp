@@ -15,10 +15,14 @@ namespace {
 using testing::HostDir;
 using testing::PlotReader;
 
-// An English problem of N = 4 increments of 12 in with no wall sections.
-std::string problem(const std::string& first_record, int eop, int kmaxit = 10) {
+// An English problem of N = 4 increments of 12 in with no wall sections, held
+// at rest by zero deflections specified at every station -1..5 (a wall held by
+// nothing has no solution). `first_record` has no specified deflections.
+std::string problem(std::string first_record, int eop, int kmaxit = 10) {
+  first_record.replace(first_record.find(' '), 3, " 7 ");
   return "T\n" + first_record + "\n4 12.0 5.0 0.001 0.0 12.0 48.0 " + std::to_string(kmaxit) +
-         " 0 0 0\n" + std::to_string(eop) + "\n";
+         " 0 0 0\n1 -1 0 0\n1 0 0 0\n1 1 0 0\n1 2 0 0\n1 3 0 0\n1 4 0 0\n1 5 0 0\n" +
+         std::to_string(eop) + "\n";
 }
 
 TEST(PlotFile, MinimalSingleProblem) {
@@ -124,6 +128,10 @@ TEST(PlotFile, EveryExampleReadsBackAndAgreesWithTheReport) {
     HostDir host("plot_example");
     host.prepare(testing::read_file(entry.path()));
     const RunResult r = host.run();
+    if (!r.problems.empty() && r.problems.back().outcome == ProblemOutcome::EchoOnly) {
+      EXPECT_EQ(host.plot(), "") << entry.path();  // nothing was solved
+      continue;
+    }
     // An example needing a soil model this build lacks cannot run here.
     const auto problems = PlotReader(host.plot()).read();
     ASSERT_FALSE(problems.empty()) << entry.path();

@@ -114,9 +114,8 @@ TEST_F(RockModelsPhase, WeakRockWithoutModulusParameterIsRefused) {
   layers({SoilLayer{kSoftClay, 0.0, 150.0, kClay, kClay},
           SoilLayer{kWeakRock, 150.0, 400.0, weak, weak}});
   EXPECT_THROW(build_curve_table(ctx_), AnalysisStop);
-  EXPECT_EQ(
-      report().back(),
-      "     ERROR STOP -- LAYER  2 OF WEAK ROCK: E50 OF  0.000E+00 MUST BE GREATER THAN ZERO");
+  EXPECT_EQ(report().back(),
+            "     ERROR STOP -- LAYER 2 OF WEAK ROCK: E50 OF  0.000E+00 MUST BE GREATER THAN ZERO");
   EXPECT_TRUE(handoff().empty());
 }
 

@@ -110,14 +110,14 @@ TEST(SoilLayers, NegativeCountAndInvertedLayerAreRejected) {
   Fixture negative("-2 1 0\n");
   EXPECT_THROW(read_soil_layers(negative.ctx), AnalysisStop);
   EXPECT_EQ(negative.lines(),
-            (std::vector<std::string>{
-                "", "", "     ERROR STOP -- NUMBER OF SOIL LAYERS    -2 IS NEGATIVE"}));
+            (std::vector<std::string>{"", "",
+                                      "     ERROR STOP -- NUMBER OF SOIL LAYERS -2 IS NEGATIVE"}));
 
   Fixture inverted("2 1 0\n" + layer_records(1, 0, 120) + layer_records(4, 300, 120));
   EXPECT_THROW(read_soil_layers(inverted.ctx), AnalysisStop);
   EXPECT_EQ(inverted.lines(),
             (std::vector<std::string>{"", "",
-                                      "     ERROR STOP -- SOIL LAYER  2: X AT THE BOTTOM  1.200E+02"
+                                      "     ERROR STOP -- SOIL LAYER 2: X AT THE BOTTOM  1.200E+02"
                                       " LIES ABOVE X AT THE TOP  3.000E+02"}));
 }
 

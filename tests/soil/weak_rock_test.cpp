@@ -240,15 +240,15 @@ TEST(WeakRock, LayerValuesNoCurveCanBeMadeWith) {
   };
   const Case cases[] = {
       {&PropertyTable::e50, 2, 0.0,
-       "     ERROR STOP -- LAYER  2 OF WEAK ROCK: E50 OF  0.000E+00 MUST BE GREATER THAN ZERO"},
+       "     ERROR STOP -- LAYER 2 OF WEAK ROCK: E50 OF  0.000E+00 MUST BE GREATER THAN ZERO"},
       {&PropertyTable::e50, 3, -1.0e-4,
-       "     ERROR STOP -- LAYER  2 OF WEAK ROCK: E50 OF -1.000E-04 MUST BE GREATER THAN ZERO"},
+       "     ERROR STOP -- LAYER 2 OF WEAK ROCK: E50 OF -1.000E-04 MUST BE GREATER THAN ZERO"},
       {&PropertyTable::k, 2, 0.0,
-       "     ERROR STOP -- LAYER  2 OF WEAK ROCK: K OF  0.000E+00 MUST BE GREATER THAN ZERO"},
+       "     ERROR STOP -- LAYER 2 OF WEAK ROCK: K OF  0.000E+00 MUST BE GREATER THAN ZERO"},
       {&PropertyTable::f6, 3, 120.0,
-       "     ERROR STOP -- LAYER  2 OF WEAK ROCK: RQD OF  1.200E+02 MUST LIE BETWEEN 0 AND 100"},
+       "     ERROR STOP -- LAYER 2 OF WEAK ROCK: RQD OF  1.200E+02 MUST LIE BETWEEN 0 AND 100"},
       {&PropertyTable::f6, 2, -5.0,
-       "     ERROR STOP -- LAYER  2 OF WEAK ROCK: RQD OF -5.000E+00 MUST LIE BETWEEN 0 AND 100"},
+       "     ERROR STOP -- LAYER 2 OF WEAK ROCK: RQD OF -5.000E+00 MUST LIE BETWEEN 0 AND 100"},
   };
   for (const Case& k : cases) {
     SoilProfile p = weak_rock_profile();

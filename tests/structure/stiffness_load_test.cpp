@@ -337,10 +337,12 @@ TEST(StiffnessAndLoadData, RecordErrors) {
        "     ERROR STOP -- STATIONS NOT IN ORDER"},
       {"station below -1", "1\n1 -2 3 1 0 0\n", 0,
        "     ERROR STOP -- STIFFNESS AND LOAD RECORD 1: STATION -2 LIES OUTSIDE STATIONS -1 TO 31"},
-      {"station beyond N+1", "0\n1\n3 32 1 5 0\n", 0,
-       "     ERROR STOP -- RESTRAINT RECORD 1: STATION 32 LIES OUTSIDE STATIONS -1 TO 31"},
-      {"tie back below the wall", "0\n0\n40.0 1 1 1 0 1 0\n", 1,
-       "     ERROR STOP -- TIE BACK 1: STATION 40 LIES OUTSIDE STATIONS -1 TO 31"},
+      {"station beyond the station arrays", "0\n1\n3 500 1 5 0\n", 0,
+       "     ERROR STOP -- RESTRAINT RECORD 1: STATION 500 LIES OUTSIDE STATIONS -1 TO 31"},
+      {"tie back beyond the station arrays", "0\n0\n412.0 1 1 1 0 1 0\n", 1,
+       "     ERROR STOP -- TIE BACK 1: STATION 412 LIES OUTSIDE STATIONS -1 TO 31"},
+      {"used TO of a closing record", "2\n2 3 3 1 0 0\n1 0 -7 1 0 0\n", 0,
+       "     ERROR STOP -- STIFFNESS AND LOAD RECORD 2: STATION -7 LIES OUTSIDE STATIONS -1 TO 31"},
       {"last record continued", "1\n2 3 3 1 0 0\n0\n", 0,
        "     ERROR STOP -- STIFFNESS AND LOAD RECORD 1: CONTD CODE 2 BUT NO RECORD FOLLOWS TO END "
        "ITS RANGE"},
@@ -362,12 +364,34 @@ TEST(StiffnessAndLoadData, RecordErrors) {
   }
 }
 
+// The FROM of a record that ends a range, and the TO of one that opens it, are
+// not used: whatever they hold is accepted, and the ranges are as if they were
+// not there.
+TEST(StiffnessAndLoadData, UnusedFieldsOfContinuedRecordsAreNotChecked) {
+  Problem loads("3\n2 0 99 10 0 0\n2 99 10 20 0 0\n1 -99 20 20 0 0\n0\n");
+  ASSERT_NO_THROW(loads.read());
+  EXPECT_EQ(loads.q(0), 5.0);    // half of 10 at the start of 0..10
+  EXPECT_EQ(loads.q(10), 20.0);  // half of 20 from each range
+  EXPECT_EQ(loads.q(15), 20.0);
+  EXPECT_EQ(loads.q(20), 10.0);
+  EXPECT_NO_THROW(check_end_of_wall(loads.ctx));
+
+  Problem restraints("0\n2\n4 1000 2 6 0\n-50 8 1 6 0\n");
+  ASSERT_NO_THROW(restraints.read());
+  EXPECT_EQ(restraints.s(4), 3.0);
+  EXPECT_EQ(restraints.s(6), 6.0);
+  EXPECT_EQ(restraints.s(8), 3.0);
+  EXPECT_NO_THROW(check_end_of_wall(restraints.ctx));
+}
+
+// A wall section running past the tip is refused by the end check, with the
+// message every other datum beyond the end gets.
 TEST(StiffnessAndLoadData, WallSectionBeyondTheWallOrWithoutCrossSection) {
   Problem below("0\n0\n");
   below.ctx.sections.wall_sections = {{0.0, 33.0, 1}};
-  EXPECT_THROW(below.read(), AnalysisStop);
-  EXPECT_EQ(below.lines().back(),
-            "     ERROR STOP -- WALL SECTION 1: STATION 33 LIES OUTSIDE STATIONS -1 TO 31");
+  ASSERT_NO_THROW(below.read());
+  EXPECT_THROW(check_end_of_wall(below.ctx), AnalysisStop);
+  EXPECT_EQ(below.lines().back(), "     ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
 
   Problem missing("0\n0\n");
   missing.ctx.sections.wall_sections = {{0.0, 30.0, 2}};
@@ -376,13 +400,14 @@ TEST(StiffnessAndLoadData, WallSectionBeyondTheWallOrWithoutCrossSection) {
             "     ERROR STOP -- WALL SECTION 1: CROSS SECTION 2 DOES NOT EXIST");
 }
 
-// What reaches station N+1 is read, and the end check after the earth
-// pressure refuses it; values at N+2 that the equations do not use pass.
+// What reaches below station N is read, and the end check after the earth
+// pressure refuses it; a record of zeros there does no harm.
 TEST(StiffnessAndLoadData, EndCheckAtStationNPlusOne) {
   struct Case {
     const char* name;
     std::string records;
     bool refused;
+    int ntb = 0;
   };
   const Case cases[] = {
       {"load at N", "1\n1 30 30 5 0 0\n0\n", false},
@@ -391,11 +416,17 @@ TEST(StiffnessAndLoadData, EndCheckAtStationNPlusOne) {
       {"torque at N+1", "1\n1 31 31 0 7 0\n0\n", true},
       {"axial load at N+1", "1\n1 31 31 0 0 9\n0\n", true},
       {"restraint at N+1", "0\n1\n31 31 1 0 3\n", true},
+      {"torque at N+2", "1\n1 32 32 0 7 0\n0\n", true},
+      {"restraint at N+2", "0\n1\n32 32 1 5 0\n", true},
+      {"load at N+2, which no equation reads", "1\n1 32 32 5 0 0\n0\n", true},
+      {"tie back far below the wall", "0\n0\n40.0 1 1 1 0 1 0\n", true, 1},
+      {"zero load below the wall", "1\n1 40 40 0 0 0\n0\n", false},
       {"nothing beyond N", "1\n1 0 30 5 1 2\n1\n0 30 1 5 5\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Problem p(c.records);
+    p.ctx.control.ntb = c.ntb;
     ASSERT_NO_THROW(p.read());
     if (c.refused) {
       EXPECT_THROW(check_end_of_wall(p.ctx), AnalysisStop);

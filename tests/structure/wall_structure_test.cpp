@@ -566,7 +566,7 @@ TEST(WallStructureRun, EchoComesBeforeTheAnalysis) {
   EXPECT_LT(properties, tables);
   EXPECT_NE(testing::find_line(lines, "         1             24.0000       1500.00 "), -1);
   EXPECT_NE(testing::find_line(lines, "         2             0.00000 "), -1);
-  EXPECT_NE(testing::find_line(lines, "     ***** ANALYSIS COMPLETED *****", tables), -1);
+  EXPECT_NE(testing::find_line(lines, "     RESULTS", tables), -1);
   EXPECT_EQ(lines.back(), "     END OF ANALYSIS" + sp(29));
 }
 

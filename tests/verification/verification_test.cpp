@@ -304,7 +304,11 @@ const std::vector<double> kSandB = {2.14, 1.83, 1.54, 1.27, 1.05, 0.86, 0.71, 0.
 // transverse load, a range from station 0 (Q = 0) through 20 to 40 (Q = 700 lb
 // per station): 35·(0 + 1 + ... + 20) − 350 + 700·21 − 700 = 21000 lb.
 double deck_loads(const std::string& example) {
-  return example == "tied-back-wall" ? 21000.0 : 0.0;
+  if (example == "tied-back-wall") return 21000.0;
+  // 100 lb per station over stations 1..39; the net force of the node stations
+  // 0 and 40, taken whole as their reactions, already holds their own loads.
+  if (example == "specified-deflections") return 3900.0;
+  return 0.0;
 }
 
 // Rows of a block headed by a line with `count` and 1, as the plot data
@@ -878,6 +882,7 @@ TEST(Verification, Manual) {
           std::filesystem::relative(path, std::string(KORVEN_SOURCE_DIR) + "/examples")
               .replace_extension()
               .generic_string();
+      if (name == "echo-only") continue;  // its deck asks for the echo and no analysis
       equilibrium(name, run_deck(read_file(path)));
     }
   }

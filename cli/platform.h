@@ -1,0 +1,14 @@
+#pragma once
+// What the command-line tool needs from the operating system, on POSIX and on Windows.
+
+#include "korven/run.h"
+
+namespace korven::cli {
+
+// The UTC calendar date and time of a count of seconds since 1970-01-01 00:00:00 UTC.
+DateTime utc_date_time(long long seconds_since_epoch);
+
+// Whether standard error is a terminal (progress lines are shown only there).
+bool stderr_is_terminal();
+
+}  // namespace korven::cli

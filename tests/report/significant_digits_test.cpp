@@ -1,0 +1,62 @@
+// The digits of the E and D fields against the exact expansion of std::to_chars.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "report/edit.h"
+
+namespace korven::edit {
+namespace {
+
+std::string exact(double v, int count, int& exponent) {
+  char text[512];
+  const auto r =
+      std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, count - 1);
+  std::string digits;
+  const char* q = text;
+  for (; *q != 'e'; ++q) {
+    if (*q != '.') digits += *q;
+  }
+  exponent = std::stoi(std::string(q + 1, static_cast<const char*>(r.ptr)));
+  return digits;
+}
+
+void expect_same(double v, int count) {
+  int want_exponent = 0;
+  const std::string want = exact(v, count, want_exponent);
+  char digits[512];
+  int exponent = 0;
+  significant_digits(v, count, digits, exponent);
+  ASSERT_EQ(std::string(digits, static_cast<std::size_t>(count)), want) << v << " to " << count;
+  ASSERT_EQ(exponent, want_exponent) << v << " to " << count;
+}
+
+TEST(SignificantDigits, AgreeWithTheExactExpansion) {
+  // Exact ties (half to even), carries into a new decade, zero, subnormals,
+  // values with short and long shortest texts.
+  for (double v : {0.0, 0.125, 0.375, 2.5, 9.5, 0.95, 9.995, 99999.5, 1.000005, 123456789.0, 0.1,
+                   1.0 / 3.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 1.5e-7, 4.35,
+                   1e23, 9.999999999999999e22}) {
+    for (int count = 1; count <= 20; ++count) expect_same(v, count);
+  }
+  // Random bit patterns: every finite positive double is equally likely.
+  std::mt19937_64 random(20240305);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::bit_cast<double>(random() >> 1);
+    if (!std::isfinite(v)) continue;
+    expect_same(v, 1 + i % 17);
+  }
+  // Values near a rounding midpoint of few digits, as computed results often are.
+  for (int i = 0; i < 100000; ++i) {
+    const double v = (static_cast<double>(random() % 2000000) + 0.5) * 1e-3;
+    expect_same(v, 1 + i % 7);
+  }
+}
+
+}  // namespace
+}  // namespace korven::edit
