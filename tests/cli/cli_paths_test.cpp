@@ -19,8 +19,13 @@ using testing::HostDir;
 using testing::read_file;
 using testing::run_cli;
 
+// A 4 ft plate cantilever clamped at its toe with 1000 lb at its top, in a
+// single pass: a problem that completes.
 const std::string kProblem =
-    "CLI wall\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n0\n";
+    "CLI wall\n1 1 1 1 0 0 0 0 1 0 0 0 0 0 0\n4 12.0 5.0 0.001 0.0 12.0 48.0 0 0 0 0\n"
+    "3 4 0.0 0.0\n0.0 4.0 1\n0 0 0 0\n'PLATE'\n12 0 0 0 0 0 0 0\n"
+    "0 0 0 1000 0 0 0 0 29000000 0 0 0\n0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n1\n1 0 0 1000.0 0 "
+    "0\n0\n0\n";
 
 const std::string kEndOfAnalysis = "     END OF ANALYSIS" + std::string(29, ' ') + "\r\n";
 
@@ -88,8 +93,8 @@ TEST(CliPaths, LineBreaksInNamesReachTheirOwnFilesAndShowEscaped) {
   HostDir host("cli_break");
   host.write("wa\nll.dat", kProblem);
   const fs::path folder = host.dir() / "part\none";
-  const auto o = run_cli(host, "run '" + host.path("wa\nll.dat").string() + "' --out '" +
-                                   folder.string() + "'");
+  const auto o = run_cli(
+      host, "run '" + host.path("wa\nll.dat").string() + "' --out '" + folder.string() + "'");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_FALSE(fs::exists(host.dir() / "part")) << "a path was split at its line break";
   const std::string report = read_file(folder / "wa\nll.out");
