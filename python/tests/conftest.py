@@ -19,7 +19,10 @@ if str(PACKAGE_DIR) not in sys.path:
     sys.path.insert(0, str(PACKAGE_DIR))
 
 CLI = BUILD / "korven"
-EXAMPLES = sorted((ROOT / "examples").rglob("*.dat"))
+# staged-cut-short.dat ends inside its second stage on purpose: it shows that a
+# read error keeps the finished stage, so it never gives a whole analysis.
+CUT_SHORT = ROOT / "examples" / "staged-cut-short.dat"
+EXAMPLES = sorted(p for p in (ROOT / "examples").rglob("*.dat") if p != CUT_SHORT)
 
 
 def example_ids():

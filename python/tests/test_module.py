@@ -12,7 +12,7 @@ import time
 import numpy as np
 import pytest
 
-from conftest import EXAMPLES, ROOT, example_ids
+from conftest import CUT_SHORT, EXAMPLES, ROOT, example_ids
 
 import korven
 
@@ -151,6 +151,16 @@ def test_a_missing_file_raises_file_error(tmp_path):
         korven.analyse_file(tmp_path / "missing.dat")
     assert e.value.path.endswith("missing.dat")
     assert isinstance(e.value, OSError)
+
+
+def test_a_deck_cut_short_keeps_its_finished_stage(cli, tmp_path):
+    work, report, plot, monitor = run_cli(cli, CUT_SHORT, tmp_path)
+    with pytest.raises(korven.InputError) as e:
+        korven.analyse_file(work, texts=True, when=EPOCH)
+    assert (e.value.line, e.value.group) == (342, "the restraints, tie backs and struts")
+    a = e.value.analysis
+    assert (a.report, a.plot, a.monitor) == (report, plot, monitor)
+    assert [p.outcome for p in a.problems][:1] == [korven.Outcome.COMPLETED]
 
 
 def summary_of(text):
