@@ -264,8 +264,15 @@ async function checkExample(browser, example, outDir, screenshots) {
   check(f.renderErrors.length === 0, `${name}: parts not drawn: ${f.renderErrors.join(" | ")}`);
   check(f.charts === f.svgButtons, `${name}: ${f.charts} charts but ${f.svgButtons} SVG buttons`);
 
-  const runs = stationRuns(plot);
+  let runs = stationRuns(plot);
   const tables = reportTables(report);
+  // A run that ends on an input error writes its last result block again from
+  // the rows held from the last problem with results: no stage of its own.
+  if (/ERROR STOP/.test(report) && runs.length === tables.length + 1) {
+    const [held, again] = runs.slice(-2).map((r) => JSON.stringify(r));
+    check(held === again, `${name}: the block after the error is not the held rows of the last problem`);
+    runs = runs.slice(0, -1);
+  }
   if (saved) {
     const file = path.join(saved, f.downloadName || "none");
     const svg = f.downloadState === "completed" && fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
