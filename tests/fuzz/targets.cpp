@@ -49,8 +49,10 @@ void read_record(FreeReader& r, std::uint8_t shape) {
       r.read({x1, x2, x3});
       break;
     case 5:
+      // A null or a slash leaves the field as it was.
+      name = "as before";
       r.read({text_target(name, 80)});
-      if (name.size() != 80) fault("a text field is not 80 characters");
+      if (name != "as before" && name.size() != 80) fault("a text field is not 80 characters");
       break;
     case 6:
       r.read({i1, text_target(name, 0), x1});
