@@ -27,12 +27,35 @@ using testing::rounded;
 using testing::sp;
 using testing::split_lines;
 
+struct Multipliers {
+  double p, y;
+};
+
+// A modification table that applies the factors over the whole wall (MODE 0:
+// no spacing factor, which r = 4 would not give anyway).
+void set_multipliers(RunContext& ctx, Multipliers m) {
+  ctx.py_factors.mode = 0;
+  ctx.py_factors.rows = {{0.0, m.p, m.y}, {10000.0, m.p, m.y}};
+}
+
 // Dry, no active force.
 class RockModelsPhase : public PyPhaseFixture {
  protected:
   RockModelsPhase() : PyPhaseFixture("rockphase") {}
 
   void layers(std::vector<SoilLayer> l) { ctx_.soil.layers = std::move(l); }
+
+  // The curves of one uniform layer for a pile of width b (earth pressure
+  // width 4b) and the given p-y multipliers.
+  const std::vector<PyCurve>& curves_of_one_layer(const SoilLayer& layer, double b, Multipliers m) {
+    layers({layer});
+    ctx_.wall_info.wp = b;
+    ctx_.wall_info.wa = 4.0 * b;
+    set_multipliers(ctx_, m);
+    ctx_.report.open_memory();
+    build_curve_table(ctx_);
+    return ctx_.curves.curves;
+  }
 };
 
 const SoilValues kSiltValues{0.06, 1.0, 30.0, 0.0, 0.0, 0.0};
@@ -154,17 +177,6 @@ TEST_F(RockModelsPhase, LayerBelowWeakRockStartsFromItsClosedFormIntegral) {
 
 constexpr double kHandoffRounding = 5.01e-4;
 
-struct Multipliers {
-  double p, y;
-};
-
-// A modification table that applies the factors over the whole wall (MODE 0:
-// no spacing factor, which r = 4 would not give anyway).
-void set_multipliers(RunContext& ctx, Multipliers m) {
-  ctx.py_factors.mode = 0;
-  ctx.py_factors.rows = {{0.0, m.p, m.y}, {10000.0, m.p, m.y}};
-}
-
 struct WeakRockByFormula {
   double pur, kir, yrm, ya;
   double p(double y) const {
@@ -210,13 +222,8 @@ TEST_F(RockModelsPhase, WeakRockPointsFollowTheModelOverAGrid) {
         for (double b : {12.0, 24.0, 48.0}) {
           for (Multipliers m : {Multipliers{1.0, 1.0}, Multipliers{0.5, 1.9}}) {
             const SoilValues weak{0.08, qur, 0.0, krm, 40000.0, rqd};
-            layers({SoilLayer{kWeakRock, 0.0, 400.0, weak, weak}});
-            ctx_.wall_info.wp = b;
-            ctx_.wall_info.wa = 4.0 * b;
-            set_multipliers(ctx_, m);
-            ctx_.report.open_memory();
-            build_curve_table(ctx_);
-            const std::vector<PyCurve>& curves = ctx_.curves.curves;
+            const std::vector<PyCurve>& curves =
+                curves_of_one_layer(SoilLayer{kWeakRock, 0.0, 400.0, weak, weak}, b, m);
             ASSERT_EQ(curves.size(), 5u);
             for (std::size_t c = 0; c < curves.size(); ++c) {
               const double xr = ctx_.soil_profile.curve_depths[c] + 1e-8;
@@ -259,13 +266,8 @@ TEST_F(RockModelsPhase, RockPointsFollowTheModelOverAGrid) {
     for (double b : {12.0, 24.0, 48.0}) {
       for (Multipliers m : {Multipliers{1.0, 1.0}, Multipliers{0.5, 1.9}}) {
         const SoilValues rock{0.08, qu, 0.0, 0.0, 0.0, 0.0};
-        layers({SoilLayer{kRock, 0.0, 400.0, rock, rock}});
-        ctx_.wall_info.wp = b;
-        ctx_.wall_info.wa = 4.0 * b;
-        set_multipliers(ctx_, m);
-        ctx_.report.open_memory();
-        build_curve_table(ctx_);
-        const std::vector<PyCurve>& curves = ctx_.curves.curves;
+        const std::vector<PyCurve>& curves =
+            curves_of_one_layer(SoilLayer{kRock, 0.0, 400.0, rock, rock}, b, m);
         ASSERT_EQ(curves.size(), 5u);
         const double su = qu / 2.0;
         const double es = 2000.0 * su;
