@@ -256,17 +256,6 @@ class Restraint:
 
 
 @dataclass
-class TieBack:
-    depth: float = _u(0.0, "ft", "m")
-    area: float = _u(0.0, "in^2", "m^2")
-    modulus: float = _u(0.0, "lb/in^2", "kN/m^2")
-    unbonded_length: float = _u(0.0, "ft", "m")
-    angle: float = _u(0.0, "deg", "deg")
-    spacing: float = _u(0.0, "ft", "m")
-    prestress: float = _u(0.0, "lb", "kN")
-
-
-@dataclass
 class Strut:
     depth: float = _u(0.0, "ft", "m")
     area: float = _u(0.0, "in^2", "m^2")
@@ -274,6 +263,13 @@ class Strut:
     unbonded_length: float = _u(0.0, "ft", "m")
     angle: float = _u(0.0, "deg", "deg")
     spacing: float = _u(0.0, "ft", "m")
+
+
+@dataclass
+class TieBack(Strut):
+    """A strut's record and the prestress after it."""
+
+    prestress: float = _u(0.0, "lb", "kN")
 
 
 @dataclass
