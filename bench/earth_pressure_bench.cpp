@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "pressure/constants.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_table.h"

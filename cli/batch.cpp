@@ -11,36 +11,10 @@
 
 namespace korven::cli {
 
-namespace {
-
-// Higher is more severe.
-int severity(int status) {
-  switch (status) {
-    case kExitOk:
-      return 0;
-    case kExitNotConverged:
-      return 1;
-    case kExitInputError:
-      return 2;
-    case kExitRunStop:
-      return 3;
-    case kExitNoInput:
-      return 4;
-    case kExitCantCreate:
-      return 5;
-    default:
-      return 6;
-  }
-}
-
-}  // namespace
-
 int worst_status(const std::vector<InputRun>& runs) {
-  int worst = kExitOk;
-  for (const InputRun& r : runs) {
-    if (severity(r.status) > severity(worst)) worst = r.status;
-  }
-  return worst;
+  ExitStatus worst = ExitStatus::Ok;
+  for (const InputRun& r : runs) worst = worse(worst, static_cast<ExitStatus>(r.status));
+  return code(worst);
 }
 
 int default_jobs() {

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/exit_status.h"
 
 namespace korven::cli {
 
 // Exit statuses of the tool.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitInputError = 1;
-inline constexpr int kExitNotConverged = 2;
-inline constexpr int kExitRunStop = 3;
-inline constexpr int kExitUsage = 64;
-inline constexpr int kExitNoInput = 66;
-inline constexpr int kExitCantCreate = 73;
+inline constexpr int kExitOk = code(ExitStatus::Ok);
+inline constexpr int kExitInputError = code(ExitStatus::InputError);
+inline constexpr int kExitNotConverged = code(ExitStatus::NotConverged);
+inline constexpr int kExitRunStop = code(ExitStatus::RunStop);
+inline constexpr int kExitUsage = code(ExitStatus::Usage);
+inline constexpr int kExitNoInput = code(ExitStatus::NoInput);
+inline constexpr int kExitCantCreate = code(ExitStatus::CantCreate);
 
 // What the summary keeps of a problem.
 struct ProblemDigest {

@@ -17,6 +17,7 @@
 #include "batch.h"
 #include "korven/analysis.h"
 #include "korven/run.h"
+#include "korven/version.h"
 #include "platform.h"
 #include "summary_json.h"
 #include "view/command.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+using korven::kVersion;
 
 using korven::cli::kExitCantCreate;
 using korven::cli::kExitInputError;
@@ -92,9 +93,8 @@ bool source_date_epoch(std::optional<korven::DateTime>& fixed, std::string& erro
   const char* text = std::getenv("SOURCE_DATE_EPOCH");
   if (text == nullptr || *text == '\0') return true;
   const auto refuse = [&error, text] {
-    error = std::string("SOURCE_DATE_EPOCH '") + text +
-            "' is not a number of seconds from 0 to " + std::to_string(kLastReportableSecond) +
-            " (the end of year 9999)";
+    error = std::string("SOURCE_DATE_EPOCH '") + text + "' is not a number of seconds from 0 to " +
+            std::to_string(kLastReportableSecond) + " (the end of year 9999)";
     return false;
   };
   char* end = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/version.h"
 
 namespace py = pybind11;
 
@@ -206,7 +207,7 @@ RawAnalysis analyse(const py::bytes& input, bool report, bool plot, bool monitor
 
 PYBIND11_MODULE(_korven, m) {
   m.doc() = "korven: flexible retaining wall analysis (extension module)";
-  m.attr("__version__") = "0.1.0";
+  m.attr("__version__") = korven::kVersion;
 
   py::enum_<korven::ProblemOutcome>(m, "Outcome", "How the iteration of a problem ended.")
       .value("COMPLETED", korven::ProblemOutcome::Completed)

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "korven/exit_status.h"
+
 namespace korven::view {
 
 // Exit statuses of `korven view` beyond 0 and the usage status 64.
-constexpr int kExitIncomplete = 65;  // page written; it lists what the file lacks
-constexpr int kExitUnreadable = 66;  // the plot data file cannot be read
-constexpr int kExitCantCreate = 73;  // the page cannot be written
+constexpr int kExitIncomplete =
+    code(ExitStatus::Incomplete);  // page written; it lists what the file lacks
+constexpr int kExitUnreadable = code(ExitStatus::NoInput);     // the plot data file cannot be read
+constexpr int kExitCantCreate = code(ExitStatus::CantCreate);  // the page cannot be written
 
 // `korven view RUN.plt [-o RUN.html] [--report RUN.out]`; args[0] is "view".
 int view_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -5,9 +5,8 @@
 #include "analysis/soil_springs.h"
 #include "analysis/solver.h"
 #include "analysis/station_ei.h"
-#include "engine/results_capture.h"
-#include "engine/run_context.h"
 #include "report/layout.h"
+#include "run/run_context.h"
 
 namespace korven {
 
@@ -89,7 +88,7 @@ double relaxation_factor(int k) {
   return (k - m + 1.5) / m;
 }
 
-IterationResult run_iteration(RunContext& ctx) {
+IterationResult run_iteration(RunContext& ctx, const MonitorRowSink& on_monitor_row) {
   WallModel& wall = ctx.wall;
   const ControlParameters& c = ctx.control;
   const int n = c.n;
@@ -126,7 +125,7 @@ IterationResult run_iteration(RunContext& ctx) {
 
     write(ctx.monitor, KORVEN_LAYOUT("3X,I4,6X,I4,6X,1P,5E12.3"), iter, stats.change_count,
           stats.largest_change, wall.y[0], wall.y[1], wall.y[2], wall.y[3]);
-    capture_monitor_row(ctx, iter, stats.change_count, stats.largest_change);
+    if (on_monitor_row) on_monitor_row(iter, stats.change_count, stats.largest_change);
     if (stats.excess_count > 0) {
       return {IterationOutcome::kDeflectionExceeded, iter, stats.excess_count, relaxations};
     }

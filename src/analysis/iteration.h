@@ -2,9 +2,16 @@
 // The nonlinear iteration: the wall is solved again and again with the soil
 // springs linearised at the last deflections until the deflections settle.
 
+#include <functional>
+
 namespace korven {
 
 struct RunContext;
+
+// Told of every monitoring row as it is written: iteration, stations over the
+// tolerance, largest change. The engine keeps the rows for the structured results.
+using MonitorRowSink =
+    std::function<void(int iteration, int nodes_over_tolerance, double largest_change)>;
 
 enum class IterationOutcome {
   kClosed,              // closed within the tolerance, or a single pass
@@ -34,6 +41,6 @@ double relaxation_factor(int k);
 
 // Runs the iteration of one problem, writing the monitoring table to the
 // iteration monitor file. The problem heading must already be repeated.
-IterationResult run_iteration(RunContext& ctx);
+IterationResult run_iteration(RunContext& ctx, const MonitorRowSink& on_monitor_row = {});
 
 }  // namespace korven

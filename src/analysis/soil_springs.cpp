@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/messages.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/stops.h"
 
 namespace korven {
 

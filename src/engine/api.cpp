@@ -2,9 +2,9 @@
 #include <iostream>
 
 #include "engine/driver.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "engine/run_control.h"
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "korven/analysis.h"
 #include "korven/run.h"
 

@@ -8,14 +8,14 @@
 #include "analysis/iteration.h"
 #include "analysis/solver.h"
 #include "engine/results_capture.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
 #include "input/control.h"
+#include "output/plot_file.h"
+#include "output/results.h"
 #include "pressure/earth_pressure.h"
 #include "report/frame.h"
 #include "report/layout.h"
-#include "report/plot_file.h"
-#include "report/results.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "soil/py_framework.h"
 #include "structure/stiffness_load.h"
 #include "structure/wall_structure.h"
@@ -124,7 +124,9 @@ void summarise(RunContext& ctx, const IterationResult& r) {
 // Step 14: the heading again, the iteration and the results block.
 void solve_wall(RunContext& ctx) {
   write_heading(ctx, ctx.report);
-  IterationResult r = run_iteration(ctx);
+  IterationResult r = run_iteration(ctx, [&ctx](int iteration, int over, double change) {
+    capture_monitor_row(ctx, iteration, over, change);
+  });
   if (r.outcome == IterationOutcome::kClosed) {
     derive_station_results(ctx.wall, ctx.control);
     const int bad = first_non_finite_result(ctx.wall, ctx.control.n);

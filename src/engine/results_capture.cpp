@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "analysis/iteration.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 
 namespace korven {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 
 namespace korven {
 

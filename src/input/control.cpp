@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/frame.h"
 #include "report/layout.h"
 

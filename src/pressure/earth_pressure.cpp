@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/handoffs.h"
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/handoffs.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "pressure/constants.h"
 #include "pressure/envelopes.h"
 #include "pressure/handoff.h"

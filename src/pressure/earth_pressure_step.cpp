@@ -1,4 +1,4 @@
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/specified_pressure.h"
 #include "report/free_format.h"

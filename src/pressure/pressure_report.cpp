@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "pressure/constants.h"
 #include "report/free_format.h"
 #include "report/layout.h"

@@ -3,9 +3,9 @@
 #include <numeric>
 #include <string>
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "pressure/pressure_report.h"
 #include "pressure/pressure_table.h"
 #include "pressure/surcharge.h"

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/handoffs.h"
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/handoffs.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/free_format.h"
 #include "report/layout.h"
 #include "soil/soil_echo.h"

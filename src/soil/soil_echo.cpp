@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "report/layout.h"
 #include "soil/soil_profile.h"
 #include "soil/stiff_clay_without_water.h"

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/layout.h"
 
 namespace korven {

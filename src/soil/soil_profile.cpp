@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "report/channel.h"
 #include "report/layout.h"
 

@@ -1,8 +1,8 @@
 #include "soil/user_curves.h"
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/layout.h"
 
 namespace korven {

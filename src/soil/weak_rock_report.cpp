@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/messages.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/stops.h"
 #include "report/layout.h"
 #include "report/units.h"
 #include "soil/weak_rock.h"

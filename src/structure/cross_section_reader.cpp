@@ -1,7 +1,7 @@
 #include "structure/cross_section_reader.h"
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
+#include "run/messages.h"
+#include "run/run_context.h"
 #include "structure/input_errors.h"
 #include "structure/section_properties.h"
 

@@ -1,6 +1,6 @@
 #include "structure/input_errors.h"
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "report/layout.h"
 
 namespace korven::structure {

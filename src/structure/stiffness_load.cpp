@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/layout.h"
 #include "structure/distribution.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
+#include "run/messages.h"
+#include "run/run_context.h"
 #include "report/fields.h"
 #include "report/layout.h"
 #include "structure/input_errors.h"

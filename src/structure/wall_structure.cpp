@@ -1,8 +1,8 @@
 #include "structure/wall_structure.h"
 
-#include "engine/messages.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/messages.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/frame.h"
 #include "structure/cross_section_reader.h"
 #include "structure/input_errors.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "analysis/solver.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "support/run_fixture.h"
 
 namespace korven {

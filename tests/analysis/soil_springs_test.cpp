@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "report/channel.h"
 
 namespace korven {

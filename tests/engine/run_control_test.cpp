@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "support/run_fixture.h"
 
 namespace korven {

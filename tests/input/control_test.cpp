@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "analysis/solver.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "support/run_fixture.h"
 
 namespace korven {

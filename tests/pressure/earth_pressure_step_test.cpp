@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "model/pressure.h"
 #include "model/soil.h"
 #include "report/units.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
 #include "structure/stiffness_load.h"

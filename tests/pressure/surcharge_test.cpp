@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "pressure/earth_pressure.h"
 #include "pressure/pressure_fixture.h"
 

@@ -1,13 +1,13 @@
 // The results block: outcome lines and the support tables.
 
-#include "report/results.h"
+#include "output/results.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "analysis/iteration.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "support/run_fixture.h"
 
 namespace korven {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "report/channel.h"
 #include "report/units.h"
 #include "soil/py_model.h"

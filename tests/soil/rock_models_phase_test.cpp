@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "report/units.h"
 #include "soil/py_framework.h"
 #include "soil/py_phase_fixture.h"

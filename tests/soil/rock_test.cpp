@@ -11,7 +11,7 @@
 
 #include <sstream>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "soil/rock_report.h"
 
 namespace korven::py {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "soil/soil_profile.h"
 #include "support/run_fixture.h"
 

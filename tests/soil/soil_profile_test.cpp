@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "report/channel.h"
 #include "support/run_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/driver.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "engine/run_control.h"
 #include "report/units.h"
 #include "soil/py_framework.h"

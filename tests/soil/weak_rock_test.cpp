@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "model/soil_profile.h"
 #include "report/channel.h"
 #include "soil/weak_rock_report.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis/solver.h"
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "support/run_fixture.h"
 
 namespace korven {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/run_context.h"
-#include "engine/stops.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 #include "structure/section_properties.h"
 #include "structure/section_records.h"
 #include "support/run_fixture.h"

@@ -1,6 +1,6 @@
-#include "report/plot_file.h"
+#include "output/plot_file.h"
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "report/free_format.h"
 #include "report/layout.h"
 

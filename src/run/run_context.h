@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/handoffs.h"
+#include "run/handoffs.h"
 #include "input/free_reader.h"
 #include "korven/analysis.h"
 #include "korven/run.h"

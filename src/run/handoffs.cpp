@@ -1,6 +1,6 @@
-#include "engine/handoffs.h"
+#include "run/handoffs.h"
 
-#include "engine/run_context.h"
+#include "run/run_context.h"
 
 namespace korven {
 

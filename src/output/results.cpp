@@ -1,10 +1,10 @@
-#include "report/results.h"
+#include "output/results.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/iteration.h"
-#include "engine/run_context.h"
+#include "run/run_context.h"
 #include "report/layout.h"
 
 namespace korven {

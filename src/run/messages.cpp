@@ -1,6 +1,6 @@
-#include "engine/messages.h"
+#include "run/messages.h"
 
-#include "engine/stops.h"
+#include "run/stops.h"
 #include "report/layout.h"
 
 namespace korven {
