@@ -115,7 +115,7 @@ TEST(CliBatch, JsonSummaryCarriesTheResultsOfEveryProblem) {
   // --json puts the document alone on standard output.
   const nlohmann::json doc = nlohmann::json::parse(o.out);
   EXPECT_EQ(nlohmann::json::parse(read_file(host.path("summary.json"))), doc);
-  EXPECT_EQ(doc["schema"], "korven-summary/1");
+  EXPECT_EQ(doc["schema"], "korven-summary/2");
   EXPECT_EQ(doc["status"], 1);
   ASSERT_EQ(doc["inputs"].size(), 2u);
   const auto& wall = doc["inputs"][0];
