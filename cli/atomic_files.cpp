@@ -106,17 +106,26 @@ bool FileTransaction::fail(const char* what, const File& f, const std::string& r
 bool FileTransaction::add(const fs::path& target) {
   File f;
   f.target = target;
+  std::error_code ec;
+  // A link is followed, so that the file it names is replaced and the link stays.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) f.target = resolved;
+  }
+  // Caught here rather than at commit(), where the files renamed before it would stay.
+  if (fs::exists(f.target, ec) && !fs::is_regular_file(f.target, ec)) {
+    return fail("create", f, "not a regular file");
+  }
   std::random_device seed;
   std::mt19937_64 random((static_cast<unsigned long long>(seed()) << 32) ^ seed());
   for (int attempt = 0; attempt < 16 && f.fd < 0; ++attempt) {
-    f.temporary = temporary_beside(target, random);
+    f.temporary = temporary_beside(f.target, random);
     f.fd = open_new(f.temporary);
     if (f.fd < 0 && errno != EEXIST) break;
   }
   if (f.fd < 0) return fail("create", f, std::strerror(errno));
   // A replaced file keeps the permissions it had.
-  std::error_code ec;
-  const fs::file_status old = fs::status(target, ec);
+  const fs::file_status old = fs::status(f.target, ec);
   if (!ec && fs::is_regular_file(old)) fs::permissions(f.temporary, old.permissions(), ec);
   files_.push_back(std::move(f));
   return true;

@@ -32,6 +32,10 @@ int run(int argc, char** argv) {
     return code(ExitStatus::Usage);
   }
   if (args[0] == "help") args[0] = "--help";
+  if (args[0].size() > 1 && args[0][0] == '-' && korven.get_option_no_throw(args[0]) == nullptr) {
+    std::cerr << "korven: unknown option '" << args[0] << "'\nTry 'korven --help'.\n";
+    return code(ExitStatus::Usage);
+  }
   if (args[0].empty() || args[0][0] != '-') {
     bool known = false;
     for (const korven::cli::Command& c : commands) known = known || c.app->get_name() == args[0];

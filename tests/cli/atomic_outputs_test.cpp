@@ -160,6 +160,39 @@ TEST(CliAtomicOutputs, AFullDiskLeavesThePreviousOutputsWhole) {
   EXPECT_TRUE(temporaries(dir).empty());
 }
 
+// An output that cannot be replaced (here a folder where the hand-off file goes)
+// stops the run before any other output is touched; a linked output is replaced
+// through its link.
+TEST(CliAtomicOutputs, AnOutputInTheWayLeavesTheOthersAsTheyWere) {
+  HostDir host("cli_in_the_way");
+  host.write("wall.dat", example("cantilever-sand.dat"));
+  const std::string wall = "run -q '" + host.path("wall.dat").string() + "'";
+  ASSERT_EQ(run_cli(host, wall, kEpochA).status, 0);
+  fs::create_directories(host.path("elsewhere"));
+  fs::rename(host.path("wall.out"), host.path("elsewhere/wall.out"));
+  fs::create_symlink(host.path("elsewhere/wall.out"), host.path("wall.out"));
+  fs::remove(host.path("wall.epr"));
+  fs::create_directories(host.path("wall.epr"));
+  const std::string report = read_file(host.path("elsewhere/wall.out"));
+  const std::string plot = read_file(host.path("wall.plt"));
+
+  const auto o = run_cli(host, wall, kEpochB);
+  EXPECT_EQ(o.status, 73);
+  EXPECT_NE(
+      o.err.find("cannot create '" + host.path("wall.epr").string() + "': not a regular file"),
+      std::string::npos)
+      << o.err;
+  EXPECT_EQ(read_file(host.path("elsewhere/wall.out")), report);
+  EXPECT_EQ(read_file(host.path("wall.plt")), plot);
+  EXPECT_TRUE(temporaries(host.dir()).empty());
+
+  fs::remove(host.path("wall.epr"));
+  EXPECT_EQ(run_cli(host, wall, kEpochB).status, 0);
+  EXPECT_TRUE(fs::is_symlink(host.path("wall.out")));
+  EXPECT_NE(read_file(host.path("elsewhere/wall.out")), report);
+  EXPECT_TRUE(temporaries(host.path("elsewhere")).empty());
+}
+
 // Starts korven with `args` and its output thrown away; its process id.
 pid_t spawn_cli(const std::vector<std::string>& args, const std::string& env) {
   std::vector<std::string> words = {KORVEN_CLI_PATH};
