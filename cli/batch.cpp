@@ -11,10 +11,10 @@
 
 namespace korven::cli {
 
-int worst_status(const std::vector<InputRun>& runs) {
+ExitStatus worst_status(const std::vector<InputRun>& runs) {
   ExitStatus worst = ExitStatus::Ok;
-  for (const InputRun& r : runs) worst = worse(worst, static_cast<ExitStatus>(r.status));
-  return code(worst);
+  for (const InputRun& r : runs) worst = worse(worst, r.status);
+  return worst;
 }
 
 int default_jobs() {

@@ -15,15 +15,6 @@
 
 namespace korven::cli {
 
-// Exit statuses of the tool.
-inline constexpr int kExitOk = code(ExitStatus::Ok);
-inline constexpr int kExitInputError = code(ExitStatus::InputError);
-inline constexpr int kExitNotConverged = code(ExitStatus::NotConverged);
-inline constexpr int kExitRunStop = code(ExitStatus::RunStop);
-inline constexpr int kExitUsage = code(ExitStatus::Usage);
-inline constexpr int kExitNoInput = code(ExitStatus::NoInput);
-inline constexpr int kExitCantCreate = code(ExitStatus::CantCreate);
-
 // What the summary keeps of a problem.
 struct ProblemDigest {
   ProblemSummary summary;
@@ -36,7 +27,7 @@ struct ProblemDigest {
 struct InputRun {
   std::filesystem::path input;
   std::filesystem::path report;  // empty when no report was written
-  int status = kExitOk;
+  ExitStatus status = ExitStatus::Ok;
   bool analysed = false;  // the engine ran (the outputs exist)
   RunStatus run_status = RunStatus::Completed;
   std::optional<std::string> stop_code;
@@ -59,9 +50,8 @@ std::vector<InputRun> run_batch(const std::vector<std::filesystem::path>& inputs
                                 const InputJob& job, const BatchSettings& settings,
                                 std::ostream& out, std::ostream& err);
 
-// The most severe status: a file that cannot be created, an input that cannot
-// be read, a run stop, an input error, a problem not converged, success.
-int worst_status(const std::vector<InputRun>& runs);
+// The most severe of the runs' statuses, as korven::worse() ranks them.
+ExitStatus worst_status(const std::vector<InputRun>& runs);
 
 // The machine's cores, at least 1.
 int default_jobs();

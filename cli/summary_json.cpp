@@ -2,29 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "korven/outcomes.h"
+
 namespace korven::cli {
 
 namespace {
 
 using nlohmann::json;
-
-const char* outcome_name(ProblemOutcome o) {
-  switch (o) {
-    case ProblemOutcome::Completed:
-      return "completed";
-    case ProblemOutcome::NotClosed:
-      return "not closed";
-    case ProblemOutcome::DeflectionExceeded:
-      return "deflection exceeded";
-    case ProblemOutcome::Failed:
-      return "failed";
-    case ProblemOutcome::EchoOnly:
-      return "echo only";
-    case ProblemOutcome::NotSolved:
-      break;
-  }
-  return "not solved";
-}
 
 const char* run_name(const InputRun& r) {
   if (!r.analysed) return "not run";
@@ -54,7 +38,7 @@ json problem_of(const ProblemDigest& d) {
   const ProblemSummary& s = d.summary;
   json p{{"problem", s.problem},
          {"title", d.title},
-         {"outcome", outcome_name(s.outcome)},
+         {"outcome", std::string(outcome_slug(s.outcome))},
          {"iterations", s.iterations},
          {"unit_system", s.unit_system},
          {"units",
@@ -76,7 +60,7 @@ json problem_of(const ProblemDigest& d) {
 
 }  // namespace
 
-std::string summary_json(const std::vector<InputRun>& runs, int exit_status,
+std::string summary_json(const std::vector<InputRun>& runs, ExitStatus exit_status,
                          const std::string& version) {
   json inputs = json::array();
   for (const InputRun& r : runs) {
@@ -84,7 +68,7 @@ std::string summary_json(const std::vector<InputRun>& runs, int exit_status,
     for (const ProblemDigest& d : r.problems) problems.push_back(problem_of(d));
     inputs.push_back({{"input", r.input.string()},
                       {"report", r.report.empty() ? json() : json(r.report.string())},
-                      {"status", r.status},
+                      {"status", code(r.status)},
                       {"run", run_name(r)},
                       {"stop_code", r.stop_code ? json(*r.stop_code) : json()},
                       {"input_error", r.input_error},
@@ -92,7 +76,7 @@ std::string summary_json(const std::vector<InputRun>& runs, int exit_status,
   }
   const json doc{{"schema", kSummarySchema},
                  {"korven_version", version},
-                 {"status", exit_status},
+                 {"status", code(exit_status)},
                  {"inputs", std::move(inputs)}};
   // Invalid UTF-8 in a path or title is replaced rather than thrown on.
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -9,10 +9,10 @@
 
 namespace korven::cli {
 
-inline constexpr const char* kSummarySchema = "korven-summary/1";
+inline constexpr const char* kSummarySchema = "korven-summary/2";
 
 // The summary document of the runs, with the call's exit status.
-std::string summary_json(const std::vector<InputRun>& runs, int exit_status,
+std::string summary_json(const std::vector<InputRun>& runs, ExitStatus exit_status,
                          const std::string& version);
 
 }  // namespace korven::cli

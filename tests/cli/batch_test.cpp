@@ -115,7 +115,7 @@ TEST(CliBatch, JsonSummaryCarriesTheResultsOfEveryProblem) {
   // --json puts the document alone on standard output.
   const nlohmann::json doc = nlohmann::json::parse(o.out);
   EXPECT_EQ(nlohmann::json::parse(read_file(host.path("summary.json"))), doc);
-  EXPECT_EQ(doc["schema"], "korven-summary/1");
+  EXPECT_EQ(doc["schema"], "korven-summary/2");
   EXPECT_EQ(doc["status"], 1);
   ASSERT_EQ(doc["inputs"].size(), 2u);
   const auto& wall = doc["inputs"][0];
@@ -141,6 +141,24 @@ TEST(CliBatch, JsonSummaryCarriesTheResultsOfEveryProblem) {
   EXPECT_EQ(problem["supports"][0]["force_per_support"].get<double>(),
             p.supports.force_per_support[0]);
   EXPECT_TRUE(doc["inputs"][1]["problems"][0]["max_deflection"].is_null());
+}
+
+// An outcome is named by the words every client shares: the console line in the
+// report's words, the JSON by its slug.
+TEST(CliBatch, OutcomesAreNamedAsEveryClientNamesThem) {
+  HostDir host("cli_batch_words");
+  std::string deck = example("cantilever-sand.dat");
+  // One iteration allowed: the generated curves cannot close in it.
+  const std::string limit = " 360.0 100 0 0 0\n";
+  ASSERT_NE(deck.find(limit), std::string::npos);
+  deck.replace(deck.find(limit), limit.size(), " 360.0 1 0 0 0\n");
+  host.write("short.dat", deck);
+  const Outcome o = run_cli(host, "run short.dat --summary summary.json");
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_NE(o.out.find("problem 1: NOT CLOSED WITHIN TOLERANCE, "), std::string::npos) << o.out;
+  const nlohmann::json doc = nlohmann::json::parse(read_file(host.path("summary.json")));
+  EXPECT_EQ(doc["inputs"][0]["problems"][0]["outcome"], "not-closed");
+  EXPECT_EQ(doc["status"], 2);
 }
 
 TEST(CliBatch, ProgressBarOnlyOnATerminal) {

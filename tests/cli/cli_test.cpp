@@ -89,7 +89,7 @@ TEST(Cli, EchoOnlyRunSucceeds) {
   const Outcome o = run_cli(host, "run '" + host.path("echo.dat").string() + "'");
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_NE(o.out.find("problem 1: echo only\n"), std::string::npos) << o.out;
-  const Outcome help = run_cli(host, "--help");
+  const Outcome help = run_cli(host, "run --help");
   EXPECT_NE(help.out.find("echo"), std::string::npos);
 }
 
