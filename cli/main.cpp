@@ -38,7 +38,8 @@ using korven::cli::kExitUsage;
 
 void print_help(std::ostream& out) {
   out << "Usage: korven run INPUT... [--out DIR] [--html] [--jobs N] [--quiet] [--json]\n"
-         "                  [--summary FILE]\n"
+         "                  [--summary FILE] [--active-load-once]\n"
+         "                  [--supports-on-deflected-wall]\n"
          "       korven view PLOT [-o HTML] [--report REPORT]\n"
          "       korven --help | --version\n"
          "\n"
@@ -62,6 +63,12 @@ void print_help(std::ostream& out) {
          "  --json             print the summary as JSON on standard output instead of\n"
          "                     the summary lines\n"
          "  --summary FILE     also write the JSON summary to FILE\n"
+         "  --active-load-once count the active load below the excavation once: generated\n"
+         "                     p-y curves pass through the origin, the earth pressure\n"
+         "                     table alone loads the wall\n"
+         "  --supports-on-deflected-wall\n"
+         "                     a support first present in a stage acts on the deflection\n"
+         "                     change since the stage before, not on the whole deflection\n"
          "The JSON summary gives per input and problem the outcome, iterations, largest\n"
          "deflection, moment, shear and soil reaction with their depths and the support\n"
          "forces; its schema is in docs/summary-json.md. With several inputs each summary\n"
@@ -163,6 +170,7 @@ struct RunSettings {
   bool quiet = false;     // drop the engine's console lines
   bool summaries = true;  // the summary lines on standard output
   bool html = false;      // also the page of charts
+  korven::MethodOptions method;
   korven::Clock clock;
 };
 
@@ -245,6 +253,7 @@ korven::cli::InputRun run_command(const fs::path& input, const RunSettings& sett
   }
 
   korven::AnalysisOptions options;
+  options.method = settings.method;
   options.clock = settings.clock;
   options.version = std::string("korven ") + kVersion;
   options.input_name = as_path_record(in_abs);
@@ -401,6 +410,10 @@ int main(int argc, char** argv) {
       summary_file = *value;
     } else if (a == "--html") {
       settings.html = true;
+    } else if (a == "--active-load-once") {
+      settings.method.active_load_once = true;
+    } else if (a == "--supports-on-deflected-wall") {
+      settings.method.supports_on_deflected_wall = true;
     } else if (a == "--json") {
       json_to_stdout = true;
     } else if (a == "--quiet" || a == "-q") {
