@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
+#include "report/layout.h"
 #include "run/messages.h"
 #include "run/run_context.h"
 #include "run/stops.h"
-#include "report/layout.h"
 
 namespace korven {
 
@@ -124,13 +124,12 @@ void warn_if_layers_end_above_tip(RunContext& ctx) {
   if (!(bottom < tip * (1.0 - 1.0e-9))) return;
   // Depths as the echo shows them: feet in the English system.
   const double scale = ctx.control.english() ? 1.0 / 12.0 : 1.0;
-  const Layout& warning =
-      KORVEN_LAYOUT("/,'     WARNING -- THE SOIL LAYERS END AT X = ',F8.2,A3,"
-                    "', ABOVE THE WALL TIP AT X = ',F8.2,A3,': NO SOIL BELOW THEM'");
+  const Layout& warning = KORVEN_LAYOUT(
+      "/,'     WARNING -- THE SOIL LAYERS END AT X = ',F8.2,A3,"
+      "', ABOVE THE WALL TIP AT X = ',F8.2,A3,': NO SOIL BELOW THEM'");
   write(ctx.report, warning, bottom * scale, ctx.labels.foot, tip * scale, ctx.labels.foot);
   if (ctx.console == nullptr) return;
-  std::string line = format(warning, bottom * scale, ctx.labels.foot, tip * scale,
-                            ctx.labels.foot);
+  std::string line = format(warning, bottom * scale, ctx.labels.foot, tip * scale, ctx.labels.foot);
   std::erase(line, '\r');
   *ctx.console << line << std::flush;
 }

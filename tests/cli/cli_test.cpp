@@ -149,8 +149,8 @@ TEST(Cli, MethodFlagsPutTheirLineUnderTheHeading) {
   const std::string wall = "'" + host.path("wall.dat").string() + "'";
   EXPECT_EQ(run_cli(host, "run " + wall).status, 0);
   const std::string plain = read_file(host.path("wall.out"));
-  EXPECT_EQ(run_cli(host, "run " + wall + " --active-load-once --supports-on-deflected-wall").status,
-            0);
+  EXPECT_EQ(
+      run_cli(host, "run " + wall + " --active-load-once --supports-on-deflected-wall").status, 0);
   const std::string flagged = read_file(host.path("wall.out"));
   const std::string heading = "      CLI wall" + std::string(62, ' ') + "\r\n";
   const std::string lines =

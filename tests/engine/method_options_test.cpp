@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST(MethodOptions, CurvesThroughTheOriginAreTheDefinedCurvesLessTheTablesPressu
   const ProblemResult& a = twice.problems[0];
   const ProblemResult& b = once.problems[0];
   ASSERT_EQ(a.py_curves.size(), b.py_curves.size());
-  ASSERT_EQ(a.py_curves.size(), 10u);
+  ASSERT_EQ(a.py_curves.size(), 5u);  // one layer
   for (std::size_t c = 0; c < a.py_curves.size(); ++c) {
     SCOPED_TRACE("curve " + std::to_string(c + 1));
     const PyCurveResult& defined = a.py_curves[c];
@@ -139,7 +140,7 @@ std::string staged_top_load_deck() {
 
 TEST(MethodOptions, ATieBackActsOnTheDeflectionSinceTheStageBeforeItsInstallation) {
   const double S = 0.01 * 29.0e6 * 12.0 / (144.0 * 20.0 * 1.0);  // lb/in per station
-  const double F = 150.0;                                          // W = s: -F on the station
+  const double F = 150.0;                                        // W = s: -F on the station
   const double loads[] = {1000.0, 1500.0, 2500.0};
   const std::string deck = staged_top_load_deck();
   for (const bool deflected : {false, true}) {
@@ -181,6 +182,38 @@ TEST(MethodOptions, AnOptionThatIsOnSaysSoOnceUnderEveryProblemsHeading) {
             kOnceLine + "\r\n" + kDeflectedLine + "\r\n");
   EXPECT_EQ(lines_with(*both.report, kOnceLine + "\r\n"), 3);
   EXPECT_EQ(lines_with(*both.report, kDeflectedLine + "\r\n"), 3);
+}
+
+// Layers that end above the tip leave the stations below without soil: the
+// report and the console say so, and the run goes on.
+TEST(SoilAboveTip, LayersEndingAboveTheTipAreAWarningOnTheReportAndTheConsole) {
+  std::string deck =
+      read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/cantilever-active-load-once.dat");
+  const std::string warning =
+      "     WARNING -- THE SOIL LAYERS END AT X =     9.00  M, ABOVE THE WALL TIP AT X =    "
+      "10.00  M: NO SOIL BELOW THEM";
+  struct Case {
+    const char* name;
+    const char* layer;
+    bool warned;
+  };
+  for (const Case& c : {Case{"to two increments below the tip", "4 0.0 12.0", false},
+                        Case{"to the tip", "4 0.0 10.0", false},
+                        Case{"a metre above the tip", "4 0.0 9.0", true}}) {
+    SCOPED_TRACE(c.name);
+    std::string input = deck;
+    input.replace(input.find("4 0.0 12.0"), 10, c.layer);
+    // No earth pressure, so that only the p-y curves miss the soil below.
+    input.replace(input.find("2 0 1 1 0 2 2"), 13, "2 0 1 1 0 0 2");
+    std::ostringstream console;
+    AnalysisOptions o;
+    o.console = &console;
+    const Analysis a = analyse(input, o);
+    ASSERT_EQ(a.problems.size(), 1u);
+    EXPECT_EQ(a.problems[0].summary.outcome, ProblemOutcome::Completed);
+    EXPECT_EQ(a.report->find(warning + "\r\n") != std::string::npos, c.warned);
+    EXPECT_EQ(console.str().find(warning + "\n") != std::string::npos, c.warned) << console.str();
+  }
 }
 
 // Input data files are Latin-1; the title reaches every client as UTF-8.

@@ -828,7 +828,7 @@ TEST(Verification, Manual) {
     compare_band(c, "depth of largest moment (m)", L + l3 + zprime, rows[at][1], 0.8, 1.2);
   }
 
-  // ------------------------------------------------ the active load below the excavation, twice or once
+  // ------------------------------------------------ active load below the cut, twice or once
   {
     // The defined method loads each station below the excavation with the
     // earth-pressure table and also starts its p-y curve at the same active
@@ -861,12 +861,12 @@ TEST(Verification, Manual) {
       const std::string text = deck("das-cantilever-dry-sand.dat");
       const ProblemResult twice = analysed(text, false);
       const ProblemResult once = analysed(text, true);
-      std::printf("cantilever LE %g twice %g once %g top %g %g\n", mmax, twice.summary.max_moment,
-                  once.summary.max_moment, twice.stations.deflection[0], once.stations.deflection[0]);
       compare_band(c, "largest moment (kN-m per m), as defined (twice) / limit equilibrium", mmax,
                    twice.summary.max_moment, 0.7, 1.3);
       compare_band(c, "largest moment (kN-m per m), counted once / limit equilibrium", mmax,
                    once.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "largest moment, counted once / as defined: the second count only adds load",
+                   twice.summary.max_moment, once.summary.max_moment, 0.5, 1.0);
     }
     // An anchored wall, free earth support: net pressure zero at L3 below the
     // cut, L4 from moments about the anchor, anchor force T = P - Pp, largest
@@ -884,7 +884,8 @@ TEST(Verification, Manual) {
       const double T = P - 0.5 * d * lo * lo;
       const double z0 = std::sqrt(2 * T / (ka * g));
       const double mmax = T * (z0 - a) - ka * g * z0 * z0 * z0 / 6;
-      const std::string c = "Anchored wall in dry sand, free earth support: active load below the cut";
+      const std::string c =
+          "Anchored wall in dry sand, free earth support: active load below the cut";
       compare(c, "deck embedment 1.2·D (m)", 1.2 * embedment, 8.4 - H, 0.05,
               "±0.05 m, the deck's wall length");
       const std::string text = deck("anchored-free-earth-dry-sand.dat");
@@ -892,9 +893,6 @@ TEST(Verification, Manual) {
       const ProblemResult once = analysed(text, true);
       ASSERT_EQ(twice.supports.horizontal_force.size(), 1u);
       ASSERT_EQ(once.supports.horizontal_force.size(), 1u);
-      std::printf("anchored LE T %g M %g twice %g %g once %g %g\n", T, mmax,
-                  twice.supports.horizontal_force[0], twice.summary.max_moment,
-                  once.supports.horizontal_force[0], once.summary.max_moment);
       compare_band(c, "anchor force (kN per m), as defined (twice) / limit equilibrium", T,
                    -twice.supports.horizontal_force[0], 0.7, 1.3);
       compare_band(c, "anchor force (kN per m), counted once / limit equilibrium", T,
@@ -903,6 +901,9 @@ TEST(Verification, Manual) {
                    twice.summary.max_moment, 0.7, 1.3);
       compare_band(c, "largest moment (kN-m per m), counted once / limit equilibrium", mmax,
                    once.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "anchor force, counted once / as defined: the second count only adds load",
+                   -twice.supports.horizontal_force[0], -once.supports.horizontal_force[0], 0.5,
+                   1.0);
     }
   }
 
