@@ -184,6 +184,31 @@ TEST(MethodOptions, AnOptionThatIsOnSaysSoOnceUnderEveryProblemsHeading) {
   EXPECT_EQ(lines_with(*both.report, kDeflectedLine + "\r\n"), 3);
 }
 
+// The file-based run takes the same options and writes the same report.
+TEST(MethodOptions, TheFileRunWithTheOptionsWritesTheReportOfTheAnalysis) {
+  const std::string input =
+      read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/staged-supports-on-deflected-wall.dat");
+  testing::HostDir host("method_options_run");
+  host.prepare(input);
+  RunOptions r;
+  r.clock = [] { return DateTime{2024, 3, 5, 9, 7, 3}; };
+  std::ostringstream sink;
+  r.error_stream = &sink;
+  r.method.active_load_once = true;
+  r.method.supports_on_deflected_wall = true;
+  ASSERT_EQ(korven::run(host.path("NAMES.dat"), r).status, RunStatus::Completed);
+  AnalysisOptions a;
+  a.clock = r.clock;
+  a.method = r.method;
+  a.version = "1.0";
+  a.input_name = host.path("input.dat").string();
+  a.report_name = host.path("report.out").string();
+  a.plot_name = host.path("plot.plt").string();
+  const Analysis memory = analyse(input, a);
+  EXPECT_EQ(*memory.report, host.report());
+  EXPECT_EQ(lines_with(host.report(), kDeflectedLine + "\r\n"), 2);
+}
+
 // Layers that end above the tip leave the stations below without soil: the
 // report and the console say so, and the run goes on.
 TEST(SoilAboveTip, LayersEndingAboveTheTipAreAWarningOnTheReportAndTheConsole) {
