@@ -56,6 +56,33 @@ std::string section(const std::string& heading, const std::vector<const CLI::Opt
   return "\n" + heading + ":\n" + columns(rows);
 }
 
+// A usage line broken before an option where it would pass 80 columns, the rest
+// aligned under the command's first argument.
+std::string folded_usage(const std::string& prefix, const std::string& usage) {
+  const std::size_t first_bracket = usage.find(" [");
+  if (first_bracket == std::string::npos) return prefix + usage + "\n";
+  const std::size_t command_end = usage.find(' ', usage.find(' ') + 1);
+  const std::string indent(prefix.size() + (command_end == std::string::npos ? 0 : command_end + 1),
+                           ' ');
+  std::string out = prefix + usage.substr(0, first_bracket);
+  std::size_t column = out.size();
+  std::size_t at = first_bracket;
+  while (at != std::string::npos) {
+    const std::size_t next = usage.find(" [", at + 1);
+    const std::string piece =
+        usage.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    if (column + piece.size() > kWidth) {
+      out += "\n" + indent + piece.substr(1);
+      column = indent.size() + piece.size() - 1;
+    } else {
+      out += piece;
+      column += piece.size();
+    }
+    at = next;
+  }
+  return out + "\n";
+}
+
 class Formatter final : public CLI::FormatterBase {
  public:
   std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
@@ -65,12 +92,12 @@ class Formatter final : public CLI::FormatterBase {
     if (app->get_parent() == nullptr) {
       std::string prefix = "Usage: ";
       for (const CLI::App* c : commands) {
-        out << prefix << usage_line(*c) << '\n';
+        out << folded_usage(prefix, usage_line(*c));
         prefix = "       ";
       }
       out << prefix << app->get_name() << " --help | --version\n";
     } else {
-      out << "Usage: " << usage_line(*app) << '\n';
+      out << folded_usage("Usage: ", usage_line(*app));
     }
     if (!app->get_description().empty()) out << '\n' << wrapped(app->get_description(), 0);
     if (!commands.empty()) {

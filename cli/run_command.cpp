@@ -91,6 +91,7 @@ struct RunSettings {
   bool json = false;   // the JSON summary on standard output instead of the summary lines
   std::string summary_file;
   bool html = false;  // also the page of charts
+  MethodOptions method;
   Clock clock;
 };
 
@@ -181,6 +182,7 @@ InputRun run_input(const fs::path& input, const RunSettings& settings) {
   options.report_name = as_path_record(paths.report);
   options.plot_name = as_path_record(paths.plot);
   options.handoffs = true;
+  options.method = settings.method;
   std::ostringstream console;
   if (!settings.quiet) options.console = &console;
   Analysis a = analyse(input_text, options);
@@ -370,6 +372,12 @@ Command add_run_command(CLI::App& korven) {
       ->option_text("FILE")
       ->check(not_empty("a file name"));
   run_app->add_flag("--html", settings->html, "also write the chart page NAME.html");
+  run_app->add_flag("--active-load-once", settings->method.active_load_once,
+                    "count the active load below the excavation once: generated p-y curves "
+                    "through the origin");
+  run_app->add_flag("--supports-on-deflected-wall", settings->method.supports_on_deflected_wall,
+                    "a support first present in a stage acts on the deflection change since "
+                    "the stage before");
   run_app->footer(run_notes());
   return {run_app, [settings] { return run(*settings); }};
 }

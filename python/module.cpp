@@ -137,7 +137,7 @@ py::dict summary_of(const korven::ProblemResult& p) {
   const korven::ProblemSummary& s = p.summary;
   py::dict d;
   d["problem"] = s.problem;
-  d["title"] = py::bytes(p.title).attr("decode")("latin-1");
+  d["title"] = p.title;  // UTF-8 from the engine
   d["outcome"] = s.outcome;
   d["iterations"] = s.iterations;
   d["unit_system"] = p.unit_system;
@@ -178,8 +178,11 @@ using ClockTuple = std::tuple<int, int, int, int, int, int>;
 RawAnalysis analyse(const py::bytes& input, bool report, bool plot, bool monitor,
                     std::optional<ClockTuple> when, const std::string& version,
                     const std::string& input_name, const std::string& report_name,
-                    const std::string& plot_name) {
+                    const std::string& plot_name, bool active_load_once,
+                    bool supports_on_deflected_wall) {
   korven::AnalysisOptions options;
+  options.method.active_load_once = active_load_once;
+  options.method.supports_on_deflected_wall = supports_on_deflected_wall;
   options.report = report;
   options.plot = plot;
   options.monitor = monitor;
@@ -250,6 +253,7 @@ PYBIND11_MODULE(_korven, m) {
 
   m.def("_analyse", &analyse, py::arg("input"), py::arg("report"), py::arg("plot"),
         py::arg("monitor"), py::arg("when"), py::arg("version"), py::arg("input_name"),
-        py::arg("report_name"), py::arg("plot_name"),
+        py::arg("report_name"), py::arg("plot_name"), py::arg("active_load_once") = false,
+        py::arg("supports_on_deflected_wall") = false,
         "Runs the in-memory analysis of an input data text (bytes, Latin-1).");
 }

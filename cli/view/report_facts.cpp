@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "korven/text.h"
+
 namespace korven::view {
 
 namespace {
@@ -36,6 +38,7 @@ ReportFacts read_report_facts(std::string_view report) {
   ReportFacts facts;
   ProblemFacts* p = nullptr;
   bool heading_next = false;
+  std::string heading_bytes;  // as the report holds it, to know it again
   bool after_results = false;
   while (!report.empty()) {
     const std::size_t eol = report.find('\n');
@@ -54,11 +57,12 @@ ReportFacts read_report_facts(std::string_view report) {
       continue;
     }
     if (heading_next && !line.empty()) {
-      p->heading = std::string(line);
+      heading_bytes = std::string(line);
+      p->heading = latin1_to_utf8(line);
       heading_next = false;
       continue;
     }
-    if (!p->heading.empty() && line == p->heading) {
+    if (!heading_bytes.empty() && line == heading_bytes) {
       continue;  // the heading again before the results; a title may read like anything
     }
     if (line == "END OF ANALYSIS") {
@@ -76,7 +80,7 @@ ReportFacts read_report_facts(std::string_view report) {
     } else if (after_results && line.rfind("NUMBER OF ITERATIONS :", 0) == 0) {
       if (auto v = value_after(line, ':')) p->iterations = static_cast<int>(*v);
     } else if (after_results && line.rfind("*****", 0) == 0 && p->outcome == Outcome::Unknown) {
-      p->outcome_line = std::string(trim(line.substr(line.find_first_not_of("* "))));
+      p->outcome_line = latin1_to_utf8(trim(line.substr(line.find_first_not_of("* "))));
       while (!p->outcome_line.empty() &&
              (p->outcome_line.back() == '*' || p->outcome_line.back() == ' ')) {
         p->outcome_line.pop_back();
@@ -96,7 +100,7 @@ ReportFacts read_report_facts(std::string_view report) {
         p->outcome = Outcome::Other;
       }
     } else if (line.rfind("ERROR", 0) == 0 || line == "TOO MUCH DATA FOR AVAILABLE STORAGE") {
-      p->errors.emplace_back(line);
+      p->errors.push_back(latin1_to_utf8(line));
     }
   }
   return facts;

@@ -14,7 +14,7 @@ namespace korven::view {
 enum class Outcome { Unknown, Completed, NotClosed, DeflectionExceeded, Other };
 
 struct ProblemFacts {
-  std::string heading;  // the problem heading as printed, blanks trimmed
+  std::string heading;  // the problem heading as printed, blanks trimmed, in UTF-8
   std::optional<int> iterations;
   Outcome outcome = Outcome::Unknown;
   std::string outcome_line;  // the report's own outcome text, trimmed

@@ -24,6 +24,8 @@
 namespace korven {
 
 struct AnalysisOptions {
+  MethodOptions method;
+
   // Which texts to produce. A text not asked for costs nothing.
   bool report = true;
   bool plot = true;
@@ -141,7 +143,7 @@ struct ProblemResult {
   UnitNames units;
   int increments = 0;                    // N
   double increment_length = 0.0;         // h, length
-  std::string title;                     // the problem's own title record, 70 characters at most
+  std::string title;                     // the title record, 70 characters at most, in UTF-8
   StationTable stations;                 // empty unless the iteration closed
   SupportResults supports;               // empty unless the iteration closed
   RestraintResults restraints;           // empty unless the iteration closed

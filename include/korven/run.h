@@ -25,7 +25,21 @@ using Clock = std::function<DateTime()>;
 // The machine's local clock.
 DateTime local_now();
 
+// Departures from the defined method, each off by default; with both off every
+// report is the defined method's, byte for byte. When one is on the report says
+// so in a line under the problem's heading.
+struct MethodOptions {
+  // Generated p-y curves pass through the origin instead of through the active
+  // pressure at rest: below the excavation the earth-pressure table alone loads
+  // the wall, and the soil reaction is the soil's resistance.
+  bool active_load_once = false;
+  // A tie back, strut or raker first present in stage k acts on the deflection
+  // change since stage k-1 (plus its prestress), not on the whole deflection.
+  bool supports_on_deflected_wall = false;
+};
+
 struct RunOptions {
+  MethodOptions method;
   Clock clock;                           // defaults to local_now
   std::ostream* error_stream = nullptr;  // channel 0; defaults to std::cerr
 };

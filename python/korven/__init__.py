@@ -241,7 +241,8 @@ def _clock_of(when: Optional[_dt.datetime]):
 
 def analyse(text: str, *, texts: bool = False, report: bool = False, plot: bool = False,
             monitor: bool = False, when: Optional[_dt.datetime] = None,
-            input_name: str = "input.dat") -> Analysis:
+            input_name: str = "input.dat", active_load_once: bool = False,
+            supports_on_deflected_wall: bool = False) -> Analysis:
     """Analyses the problems of an input data text.
 
     `texts=True` (or `report`, `plot`, `monitor` one by one) asks for the report,
@@ -249,6 +250,11 @@ def analyse(text: str, *, texts: bool = False, report: bool = False, plot: bool 
     fixes the date and time of the report frame (default: now). The frame names
     `input_name` as the input data file and the report and plot data files beside
     it, NAME.out and NAME.plt, as the command-line tool writes them.
+
+    `active_load_once=True` counts the active load below the excavation once
+    (generated p-y curves through the origin); `supports_on_deflected_wall=True`
+    lets a support first present in a stage act on the deflection change since
+    the stage before. Both are off by default, and the report says when one is on.
     """
     if not isinstance(text, str):
         if hasattr(text, "write") and callable(text.write):
@@ -258,8 +264,11 @@ def analyse(text: str, *, texts: bool = False, report: bool = False, plot: bool 
     stem = _os.path.splitext(input_name)[0]
     data = text.encode("latin-1", "replace")
     version = "korven " + __version__
+    method = {"active_load_once": active_load_once,
+              "supports_on_deflected_wall": supports_on_deflected_wall}
     raw = _korven._analyse(data, texts or report, texts or plot, texts or monitor,
-                           _clock_of(when), version, input_name, stem + ".out", stem + ".plt")
+                           _clock_of(when), version, input_name, stem + ".out", stem + ".plt",
+                           **method)
     analysis = Analysis(raw)
     if raw.stop_code is not None or raw.run_stopped:
         raise RunStop(raw.stop_code, analysis)
@@ -268,7 +277,8 @@ def analyse(text: str, *, texts: bool = False, report: bool = False, plot: bool 
         if report_text is None:
             # The message is a line of the report: run once more to have it.
             report_text = _korven._analyse(data, True, False, False, _clock_of(when), version,
-                                           input_name, stem + ".out", stem + ".plt").report
+                                           input_name, stem + ".out", stem + ".plt",
+                                           **method).report
         raise InputError(_error_message(report_text), raw.error_line, raw.error_group, analysis)
     return analysis
 

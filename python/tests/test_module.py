@@ -216,3 +216,34 @@ def test_the_interpreter_lock_is_released_during_an_analysis():
         sys.setswitchinterval(old)
         spinner.join(timeout=60)
     assert during_analyses >= 10
+
+
+@pytest.mark.parametrize("keyword, flag, example", [
+    ("active_load_once", "--active-load-once", "cantilever-active-load-once.dat"),
+    ("supports_on_deflected_wall", "--supports-on-deflected-wall",
+     "staged-supports-on-deflected-wall.dat"),
+])
+def test_a_method_keyword_gives_the_report_of_its_command_line_flag(cli, tmp_path, keyword,
+                                                                     flag, example):
+    work = tmp_path / example
+    shutil.copy(ROOT / "examples" / example, work)
+    env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+    subprocess.run([str(cli), "run", str(work), flag], env=env, capture_output=True,
+                   timeout=120, check=True)
+    report = work.with_suffix(".out").read_bytes().decode("latin-1")
+    on = korven.analyse_file(work, report=True, when=EPOCH, **{keyword: True})
+    off = korven.analyse_file(work, report=True, when=EPOCH)
+    assert on.report == report
+    assert on.report != off.report
+    heading_and_option = [line.strip() for line in on.report.split("\r\n")
+                          if "COUNTED ONCE" in line or "SUPPORTS ACT ON" in line]
+    assert len(heading_and_option) == len(on.problems) > 0
+    assert on.problems[-1].max_moment < off.problems[-1].max_moment
+
+
+def test_a_latin1_title_is_a_python_string_of_its_letters():
+    text = (ROOT / "examples" / "cantilever-sand.dat").read_bytes().decode("latin-1")
+    title = "Paroi berlinoise, d\u00e9blai de 3,6 m"
+    a = korven.analyse(title + text[text.index("\n"):], report=True, when=EPOCH)
+    assert a.problems[0].title == title
+    assert ("      " + title) in a.report

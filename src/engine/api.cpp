@@ -7,6 +7,7 @@
 #include "run/stops.h"
 #include "korven/analysis.h"
 #include "korven/run.h"
+#include "korven/text.h"
 
 namespace korven {
 
@@ -61,6 +62,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   RunContext ctx;
   ctx.clock = options.clock ? options.clock : Clock(local_now);
   ctx.console = options.console;
+  ctx.method = options.method;
   std::string version = options.version.substr(0, 12);
   version.resize(12, ' ');
   ctx.files.version = std::move(version);
@@ -84,7 +86,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   if (a.input_error) {
     a.error_line =
         ctx.driver.read_error_line != 0 ? ctx.driver.read_error_line : ctx.input->line_number();
-    a.error_group = ctx.driver.reading;
+    a.error_group = latin1_to_utf8(ctx.driver.reading);
   }
   if (ending.status == RunStatus::RunStopped) {
     a.message = "run stop" + (ending.stop_code ? " " + *ending.stop_code : std::string());
@@ -101,6 +103,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
       ctx.results[i].summary = ctx.summaries[i];
     }
     a.problems = std::move(ctx.results);
+    for (ProblemResult& p : a.problems) p.title = latin1_to_utf8(p.title);
   }
   return a;
 }
@@ -109,6 +112,7 @@ RunResult run(const std::filesystem::path& names_file, const RunOptions& options
   RunContext ctx;
   ctx.clock = options.clock ? options.clock : Clock(local_now);
   ctx.console = options.error_stream ? options.error_stream : &std::cerr;
+  ctx.method = options.method;
 
   RunResult result;
   FilesUnavailable why;

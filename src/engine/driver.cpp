@@ -53,6 +53,18 @@ void write_heading(RunContext& ctx, OutChannel& out) {
                         ctx.driver.current_title, ctx.driver.first_title);
 }
 
+// One line per method option that is on, so that a report says which method made it.
+void write_method_lines(RunContext& ctx) {
+  if (ctx.method.active_load_once) {
+    write(ctx.report, KORVEN_LAYOUT("6X,'ACTIVE LOAD BELOW THE EXCAVATION COUNTED ONCE: ',"
+                                    "'P-Y CURVES THROUGH THE ORIGIN'"));
+  }
+  if (ctx.method.supports_on_deflected_wall) {
+    write(ctx.report, KORVEN_LAYOUT("6X,'SUPPORTS ACT ON THE DEFLECTION CHANGE SINCE THE STAGE ',"
+                                    "'BEFORE THEIR INSTALLATION'"));
+  }
+}
+
 void write_frame(RunContext& ctx) {
   if (ctx.driver.problem_counter > 1) write(ctx.report, KORVEN_LAYOUT("/"));
   write_banner(ctx.report, ctx.files.version);
@@ -61,6 +73,59 @@ void write_frame(RunContext& ctx) {
   for (OutChannel* out : {&ctx.report, &ctx.monitor}) {
     write(*out, KORVEN_LAYOUT(""));
     write_heading(ctx, *out);
+  }
+  write_method_lines(ctx);
+}
+
+bool supports_carry_over(const RunContext& ctx) {
+  return ctx.method.supports_on_deflected_wall && ctx.control.stage_count > 1;
+}
+
+// Deflection of the last closed stage at a depth, linear between its stations.
+double deflection_before(const StageMemory& m, double depth) {
+  const std::vector<double>& d = m.depth;
+  if (d.empty()) return 0.0;
+  if (depth <= d.front()) return m.deflection.front();
+  for (std::size_t i = 1; i < d.size(); ++i) {
+    if (depth <= d[i]) {
+      const double r = (depth - d[i - 1]) / (d[i] - d[i - 1]);
+      return m.deflection[i - 1] + r * (m.deflection[i] - m.deflection[i - 1]);
+    }
+  }
+  return m.deflection.back();
+}
+
+// A support already present in the stage before keeps the deflection it was
+// installed on; a new one is installed on the wall as the last stage left it.
+// The spring S*(y - y0) puts S*y0 on the load side.
+void install_supports(RunContext& ctx) {
+  if (!supports_carry_over(ctx)) return;
+  const StageMemory& m = ctx.stage_memory;
+  for (Support& s : ctx.supports.entries) {
+    if (s.station < 0 || s.station > ctx.control.n) continue;
+    double y0 = deflection_before(m, s.station * ctx.control.h);
+    for (const InstalledSupport& before : m.supports) {
+      if (before.kind == s.kind && before.station == s.station) y0 = before.deflection_before;
+    }
+    s.deflection_before = y0;
+    ctx.wall.base_q[s.station] += s.stiffness * y0;
+  }
+}
+
+void remember_stage(RunContext& ctx, bool closed) {
+  if (!supports_carry_over(ctx)) return;
+  StageMemory& m = ctx.stage_memory;
+  m.supports.clear();
+  for (const Support& s : ctx.supports.entries) {
+    m.supports.push_back({s.kind, s.station, s.deflection_before});
+  }
+  // A stage that did not close leaves the deflections of the last one that did.
+  if (!closed) return;
+  m.depth.clear();
+  m.deflection.clear();
+  for (int i = 0; i <= ctx.control.n; ++i) {
+    m.depth.push_back(i * ctx.control.h);
+    m.deflection.push_back(ctx.wall.y[i]);
   }
 }
 
@@ -140,6 +205,7 @@ void solve_wall(RunContext& ctx) {
     }
   }
   write_results(ctx, r);
+  remember_stage(ctx, r.outcome == IterationOutcome::kClosed);
   ctx.driver.failure_flag = r.outcome == IterationOutcome::kClosed ? 0 : 1;
   summarise(ctx, r);
   capture_solution(ctx, r);
@@ -163,6 +229,7 @@ void run_problem(RunContext& ctx) {
   check_end_of_wall(ctx);
   build_curve_table(ctx);
   capture_py_curves(ctx);
+  install_supports(ctx);
   solve_wall(ctx);
 
   ctx.driver.reading = "the end-of-problem record";

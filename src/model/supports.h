@@ -22,6 +22,9 @@ struct Support {
   double prestress = 0.0;  // 0 for a strut
   double load = 0.0;       // Q put at the station (negative for a prestressed tie back)
   double stiffness = 0.0;  // S put at the station
+  // Deflection at the station before the support was installed: the spring
+  // acts on y minus this (0 unless supports act on the deflected wall).
+  double deflection_before = 0.0;
 
   // Filled with the results tables.
   double horizontal_force = 0.0;   // per station
@@ -45,6 +48,21 @@ struct SupportTable {
   int record_total = 0;
 
   void clear() { *this = SupportTable{}; }
+};
+
+// What one stage leaves for the next when supports act on the deflected wall:
+// the supports present and the deflection each was installed on, and the
+// stage's closed deflections by depth (internal length).
+struct InstalledSupport {
+  SupportKind kind = SupportKind::kTieBack;
+  int station = 0;
+  double deflection_before = 0.0;
+};
+
+struct StageMemory {
+  std::vector<InstalledSupport> supports;
+  std::vector<double> depth;
+  std::vector<double> deflection;
 };
 
 // A restraint record as entered: the results use S and R undivided on every

@@ -94,7 +94,7 @@ void write_restraint_results(RunContext& ctx) {
 }
 
 void compute_support_forces(const RunContext& ctx, Support& s) {
-  s.horizontal_force = s.load - s.stiffness * ctx.wall.y[s.station];
+  s.horizontal_force = s.load - s.stiffness * (ctx.wall.y[s.station] - s.deflection_before);
   s.force_per_station = force_along_support(s.horizontal_force, s.angle);
   s.force_per_support = per_support(ctx, s.force_per_station, s.spacing);
   const double reaction = per_support(ctx, std::fabs(s.horizontal_force), s.spacing);

@@ -42,6 +42,7 @@ void run_earth_pressure_step(RunContext& ctx) {
     pressure::read_wall_information(ctx);
     pressure::read_surcharges(ctx);
     read_soil_layers(ctx);
+    warn_if_layers_end_above_tip(ctx);
   }
   if (generated(option)) {
     pressure::generate_earth_pressure(ctx);

@@ -53,6 +53,8 @@ inline constexpr std::string_view kNoCrossSectionLayout =
     "/,/,'     ERROR STOP -- ',A,': CROSS SECTION ',I0,' DOES NOT EXIST'";
 inline constexpr std::string_view kSupportLengthLayout =
     "/,/,'     ERROR STOP -- ',A,': UNBONDED LENGTH AND SPACING MUST BE GREATER THAN ZERO'";
+inline constexpr std::string_view kNegativePrestressLayout =
+    "/,/,'     ERROR STOP -- ',A,': PRESTRESS MUST NOT BE NEGATIVE'";
 inline constexpr std::string_view kNegativeRestraintCountLayout =
     "/,/,'     ERROR STOP -- NUMBER OF RESTRAINT RECORDS ',I0,' IS NEGATIVE'";
 inline constexpr std::string_view kNegativeSpecifiedPressureCountLayout =

@@ -55,6 +55,7 @@ struct RunContext {
   RunControlFile files;
   Clock clock;
   std::ostream* console = nullptr;  // channel 0
+  MethodOptions method;
 
   // Channels 6, 3 and 4, and the input data file on channel 5.
   OutChannel report;
@@ -77,6 +78,7 @@ struct RunContext {
   SurchargeData surcharges;
   EarthPressure earth_pressure;
   CurveTable curves;
+  StageMemory stage_memory;  // carried from stage to stage
 
   Handoffs handoffs;
 

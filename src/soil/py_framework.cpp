@@ -204,8 +204,11 @@ double generate_curve(Generation& g, const PyModel& model, CurveSide excavation,
   const double pm = p_multiplier(x, g.xe, w.wa, w.wp, ctx.py_factors);
   const double ym = y_multiplier(x, ctx.py_factors);
   excavation.y_multiplier = backfill.y_multiplier = ym;
-  const double pa = py::active_offset(ctx.active_pressure.at(x), g.h, g.r,
-                                      model.cohesion_term(excavation), model.offset_floor);
+  // Counted once, the active load stays in the earth-pressure table alone.
+  const double pa = ctx.method.active_load_once
+                        ? 0.0
+                        : py::active_offset(ctx.active_pressure.at(x), g.h, g.r,
+                                            model.cohesion_term(excavation), model.offset_floor);
 
   if (model.check_curve) model.check_curve(excavation, g.console());
   write_free(g.handoff, x, kHandoffPoints);

@@ -1,11 +1,13 @@
 #include "soil/soil_layers.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 
+#include "report/layout.h"
 #include "run/messages.h"
 #include "run/run_context.h"
 #include "run/stops.h"
-#include "report/layout.h"
 
 namespace korven {
 
@@ -111,6 +113,25 @@ void read_soil_layers(RunContext& ctx) {
     read_layer(ctx, layers[static_cast<std::size_t>(i)], i + 1);
   }
   soil.layers = std::move(layers);
+}
+
+void warn_if_layers_end_above_tip(RunContext& ctx) {
+  const SoilLayers& soil = ctx.soil;
+  if (soil.layers.empty()) return;
+  double bottom = 0.0;
+  for (const SoilLayer& l : soil.layers) bottom = std::max(bottom, l.x_top + l.thick);
+  const double tip = ctx.control.n * ctx.control.h;
+  if (!(bottom < tip * (1.0 - 1.0e-9))) return;
+  // Depths as the echo shows them: feet in the English system.
+  const double scale = ctx.control.english() ? 1.0 / 12.0 : 1.0;
+  const Layout& warning = KORVEN_LAYOUT(
+      "/,'     WARNING -- THE SOIL LAYERS END AT X = ',F8.2,A3,"
+      "', ABOVE THE WALL TIP AT X = ',F8.2,A3,': NO SOIL BELOW THEM'");
+  write(ctx.report, warning, bottom * scale, ctx.labels.foot, tip * scale, ctx.labels.foot);
+  if (ctx.console == nullptr) return;
+  std::string line = format(warning, bottom * scale, ctx.labels.foot, tip * scale, ctx.labels.foot);
+  std::erase(line, '\r');
+  *ctx.console << line << std::flush;
 }
 
 }  // namespace korven

@@ -16,6 +16,9 @@ void read_modification_factors(RunContext& ctx);
 // More than 20 layers, a negative count or a layer whose bottom lies above
 // its top end the analysis with a report line.
 void read_soil_layers(RunContext& ctx);
+// A warning on the report and the console when the deepest layer ends above
+// the wall tip: the stations below it get no soil.
+void warn_if_layers_end_above_tip(RunContext& ctx);
 
 // Clears the values that the layer's soil model does not use.
 void zero_unused_values(SoilLayer& layer);

@@ -249,6 +249,11 @@ Support read_support(RunContext& ctx, SupportKind kind, const std::string& recor
     write(ctx.report, KORVEN_LAYOUT(msg::kSupportLengthLayout), record);
     throw AnalysisStop();
   }
+  // A tendon cannot push: a negative lock-off force would drive the wall toward the excavation.
+  if (sp.prestress < 0.0) {
+    write(ctx.report, KORVEN_LAYOUT(msg::kNegativePrestressLayout), record);
+    throw AnalysisStop();
+  }
   compute_support_spring(ctx.control, sp);
   return sp;
 }

@@ -125,5 +125,41 @@ TEST(Cli, NeverOverwritesTheInput) {
   EXPECT_EQ(read_file(host.path("wall.out")), kProblem);
 }
 
+// Input files are Latin-1; the JSON summary and the page are UTF-8.
+TEST(Cli, ALatin1TitleIsUtf8InTheJsonSummaryAndThePage) {
+  HostDir host("cli_latin1");
+  std::string wall = kProblem;
+  wall.replace(0, wall.find('\n'), "Mur de sout\xE8nement");
+  host.write("wall.dat", wall);
+  const Outcome o = run_cli(host, "run '" + host.path("wall.dat").string() + "' --json --html");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string utf8 = "Mur de sout\xC3\xA8nement";
+  EXPECT_NE(o.out.find("\"title\": \"" + utf8 + "\""), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("\xEF\xBF\xBD"), std::string::npos);  // no replacement character
+  const std::string page = read_file(host.path("wall.html"));
+  EXPECT_NE(page.find("<title>" + utf8), std::string::npos);
+  EXPECT_EQ(page.find("sout\xE8n"), std::string::npos);
+  EXPECT_NE(read_file(host.path("wall.out")).find("      Mur de sout\xE8nement"),
+            std::string::npos);
+}
+
+TEST(Cli, MethodFlagsPutTheirLineUnderTheHeading) {
+  HostDir host("cli_method");
+  host.write("wall.dat", kProblem);
+  const std::string wall = "'" + host.path("wall.dat").string() + "'";
+  EXPECT_EQ(run_cli(host, "run " + wall).status, 0);
+  const std::string plain = read_file(host.path("wall.out"));
+  EXPECT_EQ(
+      run_cli(host, "run " + wall + " --active-load-once --supports-on-deflected-wall").status, 0);
+  const std::string flagged = read_file(host.path("wall.out"));
+  const std::string heading = "      CLI wall" + std::string(62, ' ') + "\r\n";
+  const std::string lines =
+      "      ACTIVE LOAD BELOW THE EXCAVATION COUNTED ONCE: P-Y CURVES THROUGH THE ORIGIN\r\n"
+      "      SUPPORTS ACT ON THE DEFLECTION CHANGE SINCE THE STAGE BEFORE THEIR INSTALLATION\r\n";
+  EXPECT_NE(flagged.find(heading + lines), std::string::npos);
+  EXPECT_EQ(plain.find("COUNTED ONCE"), std::string::npos);
+  EXPECT_EQ(flagged.size(), plain.size() + lines.size());
+}
+
 }  // namespace
 }  // namespace korven

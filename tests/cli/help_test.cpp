@@ -31,7 +31,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::vector<std::string> usage_lines(const std::string& help) {
   std::vector<std::string> usage;
   for (const std::string& line : lines_of(help)) {
-    if (line.rfind("Usage: ", 0) == 0 || (!usage.empty() && line.rfind("       ", 0) == 0)) {
+    if (!usage.empty() && line.rfind("        ", 0) == 0) {
+      // A usage line folded at 80 columns goes on, aligned under its command.
+      usage.back() += " " + line.substr(line.find_first_not_of(' '));
+    } else if (line.rfind("Usage: ", 0) == 0 || (!usage.empty() && line.rfind("       ", 0) == 0)) {
       usage.push_back(line.substr(7));
     } else if (!usage.empty()) {
       break;
@@ -96,8 +99,16 @@ TEST(CliHelp, ReadmeAgreesWithTheGeneratedHelp) {
   ASSERT_EQ(top.status, 0) << top.err;
   const std::string section = readme_cli_section();
   std::vector<std::string> readme_usage;
+  bool in_usage = false;
   for (const std::string& line : lines_of(section)) {
-    if (line.rfind("    korven ", 0) == 0) readme_usage.push_back(line.substr(4));
+    const bool folded =
+        in_usage && line.rfind("     ", 0) == 0 && line.find_first_not_of(' ') < line.size();
+    if (line.rfind("    korven ", 0) == 0) {
+      readme_usage.push_back(line.substr(4));
+    } else if (folded) {
+      readme_usage.back() += " " + line.substr(line.find_first_not_of(' '));
+    }
+    in_usage = line.rfind("    korven ", 0) == 0 || folded;
   }
   EXPECT_EQ(readme_usage, usage_lines(top.out));
   EXPECT_EQ(usage_lines(top.out).size(), 3u) << top.out;

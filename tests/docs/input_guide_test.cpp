@@ -15,6 +15,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/run_fixture.h"
@@ -174,6 +175,33 @@ TEST(InputGuide, RecordGroupNamesMatchTheReadErrorNames) {
   }
   ASSERT_GT(code.size(), 15u);
   EXPECT_EQ(guide, code);
+}
+
+// Section 6 prints examples/staged-tied-back-layered.dat with comments after
+// the values: line for line, the values must be the example's.
+TEST(InputGuide, TheCommentedDeckIsTheExample) {
+  const std::string guide = read_file(kSource / "docs/input.md");
+  const std::size_t section = guide.find("## 6. ");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t open = guide.find("```\n", section) + 4;
+  const std::size_t close = guide.find("```", open);
+  std::istringstream printed(guide.substr(open, close - open));
+  std::istringstream example(read_file(kSource / "examples/staged-tied-back-layered.dat"));
+  int line = 0;
+  for (std::string deck_line; std::getline(example, deck_line);) {
+    ++line;
+    std::string guide_line;
+    ASSERT_TRUE(std::getline(printed, guide_line)) << "the guide's deck ends at line " << line;
+    // The example's values, then whatever comment the guide adds after them.
+    std::istringstream values(deck_line);
+    std::istringstream shown(guide_line);
+    for (std::string v, g; values >> v;) {
+      ASSERT_TRUE(shown >> g) << "line " << line;
+      EXPECT_EQ(g, v) << "line " << line << ": " << guide_line;
+    }
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(printed, rest)) << "the guide's deck is longer: " << rest;
 }
 
 TEST(InputGuide, EveryExampleIsCrossReferenced) {

@@ -348,6 +348,8 @@ TEST(StiffnessAndLoadData, RecordErrors) {
        "ITS RANGE"},
       {"zero unbonded length", "0\n0\n10 1 1 0 0 1 0\n", 1,
        "     ERROR STOP -- TIE BACK 1: UNBONDED LENGTH AND SPACING MUST BE GREATER THAN ZERO"},
+      {"negative prestress", "0\n0\n10 1 1 20 0 1 -5\n", 1,
+       "     ERROR STOP -- TIE BACK 1: PRESTRESS MUST NOT BE NEGATIVE"},
       {"negative restraint count", "0\n-1\n", 0,
        "     ERROR STOP -- NUMBER OF RESTRAINT RECORDS -1 IS NEGATIVE"},
   };

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "korven/analysis.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -825,6 +826,85 @@ TEST(Verification, Manual) {
     compare_band(c, "largest moment (kN-m per m), p-y analysis / limit equilibrium", mmax,
                  std::fabs(rows[at][4]), 0.7, 1.3);
     compare_band(c, "depth of largest moment (m)", L + l3 + zprime, rows[at][1], 0.8, 1.2);
+  }
+
+  // ------------------------------------------------ active load below the cut, twice or once
+  {
+    // The defined method loads each station below the excavation with the
+    // earth-pressure table and also starts its p-y curve at the same active
+    // pressure; counted once, the curves pass through the origin. Limit
+    // equilibrium counts it once, with full Rankine passive pressure and no
+    // deflection. Both forms are compared as bands; the second ratio of each
+    // pair is the one counted once.
+    auto analysed = [](const std::string& text, bool once) {
+      AnalysisOptions o;
+      o.report = o.plot = o.monitor = false;
+      o.method.active_load_once = once;
+      Analysis a = analyse(text, o);
+      EXPECT_EQ(a.problems.size(), 1u);
+      EXPECT_EQ(a.problems.at(0).summary.outcome, ProblemOutcome::Completed);
+      return a.problems.at(0);
+    };
+    const double g = 16.0, phi = 32.0 * kPi / 180.0;
+    const double ka = std::pow(std::tan(kPi / 4 - phi / 2), 2);
+    const double kp = std::pow(std::tan(kPi / 4 + phi / 2), 2);
+    const double d = g * (kp - ka);
+
+    // The cantilever of the Das case above.
+    {
+      const double L = 5.0, s2 = g * L * ka, l3 = s2 / d;
+      const double P = 0.5 * s2 * L + 0.5 * s2 * l3;
+      const double zbar = (0.5 * s2 * L * (L / 3 + l3) + 0.5 * s2 * l3 * (2 * l3 / 3)) / P;
+      const double zprime = std::sqrt(2 * P / d);
+      const double mmax = P * (zbar + zprime) - g * zprime * zprime * (kp - ka) * zprime / 6;
+      const std::string c = "Cantilever in dry sand (Das deck): active load below the cut";
+      const std::string text = deck("das-cantilever-dry-sand.dat");
+      const ProblemResult twice = analysed(text, false);
+      const ProblemResult once = analysed(text, true);
+      compare_band(c, "largest moment (kN-m per m), as defined (twice) / limit equilibrium", mmax,
+                   twice.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "largest moment (kN-m per m), counted once / limit equilibrium", mmax,
+                   once.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "largest moment, counted once / as defined: the second count only adds load",
+                   twice.summary.max_moment, once.summary.max_moment, 0.5, 1.0);
+    }
+    // An anchored wall, free earth support: net pressure zero at L3 below the
+    // cut, L4 from moments about the anchor, anchor force T = P - Pp, largest
+    // moment where the shear vanishes above the cut.
+    {
+      const double H = 6.0, a = 1.5, s2 = g * H * ka, l3 = s2 / d;
+      const double P = 0.5 * s2 * H + 0.5 * s2 * l3;
+      const double zP = (0.5 * s2 * H * (2 * H / 3) + 0.5 * s2 * l3 * (H + l3 / 3)) / P;
+      double lo = 0.0, hi = 50.0;
+      for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (lo + hi);
+        (0.5 * d * m * m * (H + l3 + 2 * m / 3 - a) > P * (zP - a) ? hi : lo) = m;
+      }
+      const double embedment = l3 + lo;
+      const double T = P - 0.5 * d * lo * lo;
+      const double z0 = std::sqrt(2 * T / (ka * g));
+      const double mmax = T * (z0 - a) - ka * g * z0 * z0 * z0 / 6;
+      const std::string c =
+          "Anchored wall in dry sand, free earth support: active load below the cut";
+      compare(c, "deck embedment 1.2·D (m)", 1.2 * embedment, 8.4 - H, 0.05,
+              "±0.05 m, the deck's wall length");
+      const std::string text = deck("anchored-free-earth-dry-sand.dat");
+      const ProblemResult twice = analysed(text, false);
+      const ProblemResult once = analysed(text, true);
+      ASSERT_EQ(twice.supports.horizontal_force.size(), 1u);
+      ASSERT_EQ(once.supports.horizontal_force.size(), 1u);
+      compare_band(c, "anchor force (kN per m), as defined (twice) / limit equilibrium", T,
+                   -twice.supports.horizontal_force[0], 0.7, 1.3);
+      compare_band(c, "anchor force (kN per m), counted once / limit equilibrium", T,
+                   -once.supports.horizontal_force[0], 0.7, 1.3);
+      compare_band(c, "largest moment (kN-m per m), as defined (twice) / limit equilibrium", mmax,
+                   twice.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "largest moment (kN-m per m), counted once / limit equilibrium", mmax,
+                   once.summary.max_moment, 0.7, 1.3);
+      compare_band(c, "anchor force, counted once / as defined: the second count only adds load",
+                   -twice.supports.horizontal_force[0], -once.supports.horizontal_force[0], 0.5,
+                   1.0);
+    }
   }
 
   // ------------------------------------------------ apparent-pressure envelopes
