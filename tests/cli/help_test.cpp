@@ -33,7 +33,7 @@ std::vector<std::string> usage_lines(const std::string& help) {
   for (const std::string& line : lines_of(help)) {
     if (!usage.empty() && line.rfind("        ", 0) == 0) {
       // A usage line folded at 80 columns goes on, aligned under its command.
-      usage.back() += " " + line.substr(line.find_first_not_of(' '));
+      usage.back().append(" ").append(line, line.find_first_not_of(' '));
     } else if (line.rfind("Usage: ", 0) == 0 || (!usage.empty() && line.rfind("       ", 0) == 0)) {
       usage.push_back(line.substr(7));
     } else if (!usage.empty()) {
@@ -106,7 +106,7 @@ TEST(CliHelp, ReadmeAgreesWithTheGeneratedHelp) {
     if (line.rfind("    korven ", 0) == 0) {
       readme_usage.push_back(line.substr(4));
     } else if (folded) {
-      readme_usage.back() += " " + line.substr(line.find_first_not_of(' '));
+      readme_usage.back().append(" ").append(line, line.find_first_not_of(' '));
     }
     in_usage = line.rfind("    korven ", 0) == 0 || folded;
   }
