@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/outcomes.h"
 #include "korven/version.h"
 
 namespace py = pybind11;
@@ -138,7 +139,7 @@ py::dict summary_of(const korven::ProblemResult& p) {
   py::dict d;
   d["problem"] = s.problem;
   d["title"] = p.title;  // UTF-8 from the engine
-  d["outcome"] = s.outcome;
+  d["outcome"] = static_cast<int>(s.outcome);
   d["iterations"] = s.iterations;
   d["unit_system"] = p.unit_system;
   d["units"] = units_of(p.units);
@@ -212,13 +213,13 @@ PYBIND11_MODULE(_korven, m) {
   m.doc() = "korven: flexible retaining wall analysis (extension module)";
   m.attr("__version__") = korven::kVersion;
 
-  py::enum_<korven::ProblemOutcome>(m, "Outcome", "How the iteration of a problem ended.")
-      .value("COMPLETED", korven::ProblemOutcome::Completed)
-      .value("NOT_CLOSED", korven::ProblemOutcome::NotClosed)
-      .value("DEFLECTION_EXCEEDED", korven::ProblemOutcome::DeflectionExceeded)
-      .value("FAILED", korven::ProblemOutcome::Failed)
-      .value("ECHO_ONLY", korven::ProblemOutcome::EchoOnly)
-      .value("NOT_SOLVED", korven::ProblemOutcome::NotSolved);
+  // The outcomes' codes and words, from which the package makes its Outcome enum.
+  py::list outcomes;
+  for (const korven::OutcomeNames& n : korven::kOutcomeNames) {
+    outcomes.append(py::make_tuple(static_cast<int>(n.outcome), std::string(n.slug),
+                                   std::string(n.words), std::string(n.console)));
+  }
+  m.attr("outcome_names") = outcomes;
 
   py::class_<RawAnalysis>(m, "_RawAnalysis")
       .def_property_readonly("problem_count",

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Python package korven for Debian's /usr/bin/python3 (the
-# interpreter that has numpy, pandas and dask from the distribution), offline,
-# from this tree: dependencies, build, then the package into its site directory
-# (/usr/local/lib/python3.X/dist-packages). Afterwards
-#   /usr/bin/python3 -c "import korven"
-# works, and so does plain `python3` wherever that is Debian's interpreter.
+# Installs the Python package korven the way Python installs: into a virtual
+# environment made with Debian's /usr/bin/python3 that sees the distribution's
+# numpy, pandas and dask (--system-site-packages), by pip from this tree, offline
+# (--no-build-isolation: setuptools, wheel and pybind11 come from Debian; the
+# extension is built by the project's CMake through setup.py).
+#   bash scripts/install-python.sh [VENV]      (default: .venv)
+# Afterwards VENV/bin/python -c "import korven" works, `VENV/bin/pip uninstall korven`
+# removes it, and `python3 -m build --no-isolation --wheel` makes a wheel instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+venv=${1:-.venv}
 bash scripts/deps.sh
-bash scripts/build-python.sh
-cmake --install build/release --component python
-site=$(/usr/bin/python3 -c "import korven, os; print(os.path.dirname(korven.__file__))")
-echo "korven installed for /usr/bin/python3 in $site"
-if [ "$(command -v python3)" != /usr/bin/python3 ]; then
-  echo "note: python3 on PATH is $(command -v python3), not /usr/bin/python3; use /usr/bin/python3"
+if [ ! -x "$venv/bin/python" ]; then
+  /usr/bin/python3 -m venv --system-site-packages "$venv"
 fi
+PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1 CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+  "$venv/bin/python" -m pip install --no-build-isolation .
+version=$("$venv/bin/python" -c "import importlib.metadata as m; print(m.version('korven'))")
+echo "korven $version installed in $venv (use $venv/bin/python, or: source $venv/bin/activate)"

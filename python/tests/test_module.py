@@ -1,7 +1,10 @@
 """korven.analyse against the command-line tool, its errors, and threads."""
 
 import datetime
+import enum
+import errno
 import os
+import pickle
 import re
 import shutil
 import subprocess
@@ -118,22 +121,32 @@ def replace_line(text, number, new):
     "text, line, group, words",
     [
         # An integer field written with a decimal point.
-        (replace_line(SAND, 2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0"), 2, "first control record", "2.0"),
+        (replace_line(SAND, 2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0"), 2, "first control record",
+         "ERROR STOP -- INPUT DATA FILE LINE 2: EXPECTED AN INTEGER, FOUND 2.0 "
+         "WHILE READING THE FIRST CONTROL RECORD"),
         # The file ends inside the soil layers.
-        ("\n".join(SAND.split("\n")[:20]) + "\n", 20, "soil layers", "END OF FILE"),
+        ("\n".join(SAND.split("\n")[:20]) + "\n", 20, "soil layers", "FOUND END OF FILE"),
         # Specified deflections whose stations go backwards.
         ("t\n1 2 0 0 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 6.0 0.001 0.0 12.0 120.0 100 0 0 0\n"
-         "1 5 0.0 0.0\n1 3 0.0 0.0\n0\n", 5, "specified deflections", "NOT IN ORDER"),
+         "1 5 0.0 0.0\n1 3 0.0 0.0\n0\n", 5, "specified deflections",
+         "ERROR STOP -- STATIONS NOT IN ORDER"),
     ],
     ids=["real-in-integer-field", "premature-end", "stations-out-of-order"],
 )
-def test_input_errors_raise_with_line_and_group(text, line, group, words):
+@pytest.mark.parametrize("texts", [False, True], ids=["numbers-only", "with-texts"])
+def test_input_errors_raise_with_the_engines_message_line_and_group(text, line, group, words,
+                                                                     texts):
     with pytest.raises(korven.InputError) as e:
-        korven.analyse(text, texts=True)
-    assert e.value.line == line
-    assert group in e.value.group
-    assert words in str(e.value).upper()
-    assert "END OF ANALYSIS" in e.value.analysis.report
+        korven.analyse(text, texts=texts)
+    assert (e.value.line, group in e.value.group) == (line, True)
+    assert words in e.value.message
+    assert str(e.value).endswith(f"(line {line}, reading {e.value.group})")
+    report = e.value.analysis.report
+    if texts:
+        assert "END OF ANALYSIS" in report
+        assert words in " ".join(" ".join(report.split("\r\n")).split())
+    else:
+        assert report is None  # the message came without a report, from the one run
 
 
 def test_a_run_stop_raises_and_the_process_lives_on():
@@ -146,11 +159,65 @@ def test_a_run_stop_raises_and_the_process_lives_on():
     assert korven.analyse(SAND).problems[0].completed
 
 
-def test_a_missing_file_raises_file_error(tmp_path):
-    with pytest.raises(korven.FileError) as e:
+def test_a_missing_file_raises_file_not_found(tmp_path):
+    with pytest.raises(FileNotFoundError) as e:
         korven.analyse_file(tmp_path / "missing.dat")
-    assert e.value.path.endswith("missing.dat")
-    assert isinstance(e.value, OSError)
+    assert isinstance(e.value, korven.FileError) and isinstance(e.value, korven.KorvenError)
+    assert e.value.errno == errno.ENOENT
+    assert e.value.path == e.value.filename == str(tmp_path / "missing.dat")
+    with pytest.raises(korven.FileError) as e:
+        korven.analyse_file(tmp_path)  # a folder: an OSError that is neither
+    assert e.value.errno == errno.EISDIR
+    assert not isinstance(e.value, (FileNotFoundError, PermissionError))
+
+
+UNREADABLE = """
+import errno, sys
+import korven
+try:
+    korven.analyse_file(sys.argv[1])
+except PermissionError as e:
+    assert isinstance(e, korven.FileError) and e.errno == errno.EACCES, repr(e)
+    print("PermissionError")
+"""
+
+
+def test_an_unreadable_file_raises_permission_error(tmp_path):
+    deck = tmp_path / "locked.dat"
+    deck.write_text(SAND)
+    deck.chmod(0)
+    tmp_path.chmod(0o755)
+    # root reads every file: the attempt is made as nobody.
+    as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(p for p in sys.path if p))
+    done = subprocess.run([sys.executable, "-c", UNREADABLE, str(deck)], env=env,
+                          preexec_fn=as_nobody, capture_output=True, text=True, timeout=60)
+    assert done.stdout.strip() == "PermissionError", done.stderr
+
+
+def test_codes_of_the_results_are_int_enums():
+    assert issubclass(korven.Outcome, enum.IntEnum)
+    assert [int(o) for o in korven.Outcome] == list(range(6))
+    o = korven.Outcome.NOT_CLOSED
+    assert (o.slug, o.words) == ("not-closed", "Not closed within tolerance")
+    assert korven.Outcome["DEFLECTION_EXCEEDED"].slug == "deflection-exceeded"
+    assert pickle.loads(pickle.dumps(o)) is o
+
+    sand = korven.analyse(SAND).problems[0]
+    assert sand.outcome is korven.Outcome.COMPLETED and sand.outcome == 0
+    assert sand.unit_system is korven.UnitSystem.ENGLISH
+    si = korven.analyse_file(ROOT / "examples" / "braced-terzaghi-peck.dat").problems[0]
+    assert (si.unit_system, si.units["force"]) == (korven.UnitSystem.SI, "kN")
+    assert {c["source"] for c in sand.py_curves} == {korven.CurveSource.GENERATED}
+    user = korven.analyse_file(ROOT / "examples" / "cantilever-user-curves.dat").problems[0]
+    assert korven.CurveSource.USER in {c["source"] for c in user.py_curves}
+    assert all(isinstance(c["source"], korven.CurveSource) for c in user.py_curves)
+
+    tied = korven.analyse_file(ROOT / "examples" / "tied-back-wall.dat").problems[0]
+    # Two tie backs, then one strut; and three struts.
+    kind = korven.SupportKind
+    assert list(tied.supports.kind) == [kind.TIE_BACK, kind.TIE_BACK, kind.STRUT]
+    assert list(si.supports.kind) == [kind.STRUT] * 3
 
 
 def test_a_deck_cut_short_keeps_its_finished_stage(cli, tmp_path):

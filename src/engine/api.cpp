@@ -1,13 +1,15 @@
 #include <ctime>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "engine/driver.h"
-#include "run/run_context.h"
 #include "engine/run_control.h"
-#include "run/stops.h"
 #include "korven/analysis.h"
 #include "korven/run.h"
 #include "korven/text.h"
+#include "run/run_context.h"
+#include "run/stops.h"
 
 namespace korven {
 
@@ -37,6 +39,24 @@ void open_text(OutChannel& channel, bool wanted) {
   } else {
     channel.open_discarding();
   }
+}
+
+// The report's error lines as one line of words: "ERROR STOP -- INPUT DATA FILE
+// LINE 2: EXPECTED AN INTEGER, FOUND 2.0 WHILE READING THE FIRST CONTROL RECORD".
+std::string input_error_message(const OutChannel& report) {
+  std::string words;
+  std::string_view rest = report.last_error();
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const std::size_t first = line.find_first_not_of(" \r");
+    if (first == std::string_view::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \r") - first + 1);
+    if (!words.empty()) words += ' ';
+    words += line;
+  }
+  return words.empty() ? std::string("error in the input data") : words;
 }
 
 std::optional<std::string> take_text(OutChannel& channel, bool wanted) {
@@ -87,6 +107,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
     a.error_line =
         ctx.driver.read_error_line != 0 ? ctx.driver.read_error_line : ctx.input->line_number();
     a.error_group = latin1_to_utf8(ctx.driver.reading);
+    a.message = latin1_to_utf8(input_error_message(ctx.report));
   }
   if (ending.status == RunStatus::RunStopped) {
     a.message = "run stop" + (ending.stop_code ? " " + *ending.stop_code : std::string());
@@ -129,6 +150,7 @@ RunResult run(const std::filesystem::path& names_file, const RunOptions& options
   result.status = ending.status;
   result.stop_code = ending.stop_code;
   result.input_error = ctx.driver.stopped_on_error;
+  if (result.input_error) result.message = input_error_message(ctx.report);
   result.problems = std::move(ctx.summaries);
   return result;
 }

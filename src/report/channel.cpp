@@ -19,7 +19,8 @@ OutChannel::OutChannel(OutChannel&& other) noexcept
       discarding_(std::exchange(other.discarding_, false)),
       line_open_(std::exchange(other.line_open_, false)),
       line_(std::move(other.line_)),
-      done_(std::move(other.done_)) {}
+      done_(std::move(other.done_)),
+      error_(std::move(other.error_)) {}
 
 OutChannel& OutChannel::operator=(OutChannel&& other) noexcept {
   if (this != &other) {
@@ -30,6 +31,7 @@ OutChannel& OutChannel::operator=(OutChannel&& other) noexcept {
     line_open_ = std::exchange(other.line_open_, false);
     line_ = std::move(other.line_);
     done_ = std::move(other.done_);
+    error_ = std::move(other.error_);
   }
   return *this;
 }

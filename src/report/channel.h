@@ -48,6 +48,11 @@ class OutChannel {
   std::string release_text() { return std::move(done_); }
   void flush();
 
+  // The last error message written, kept even by a discarding channel, so that a
+  // run whose report nobody asked for can still say why it stopped.
+  void keep_error(std::string text) { error_ = std::move(text); }
+  const std::string& last_error() const { return error_; }
+
  private:
   std::FILE* file_ = nullptr;
   bool memory_ = false;
@@ -55,6 +60,7 @@ class OutChannel {
   bool line_open_ = false;
   std::string line_;
   std::string done_;
+  std::string error_;
 };
 
 }  // namespace korven

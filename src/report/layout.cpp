@@ -70,6 +70,7 @@ struct Layout::Impl {
   std::size_t reversion = 0;  // where output restarts when values remain
   bool has_value_items = false;
   bool ends_with_dollar = false;
+  bool error_message = false;  // an ERROR STOP line: the channel keeps it as its last error
 
   std::string_view descriptor(const Record& r) const {
     return {text.data() + r.src_pos, r.src_len};
@@ -486,14 +487,14 @@ Layout::Layout(std::string_view text) : impl_(std::make_unique<Impl>()) {
   impl_->source = std::string(text);
   impl_->text = normalize(text);
   Parser(*impl_).run();
+  impl_->error_message = impl_->source.find("ERROR STOP") != std::string::npos;
 }
 
 Layout::~Layout() = default;
 Layout::Layout(Layout&&) noexcept = default;
 Layout& Layout::operator=(Layout&&) noexcept = default;
 
-void Layout::write(OutChannel& channel, std::span<const FieldValue> values) const {
-  if (channel.discarding()) return;
+void Layout::emit(OutChannel& channel, std::span<const FieldValue> values) const {
   try {
     Writer(*impl_, channel, values).run();
   } catch (const LayoutError& e) {
@@ -501,10 +502,16 @@ void Layout::write(OutChannel& channel, std::span<const FieldValue> values) cons
   }
 }
 
+void Layout::write(OutChannel& channel, std::span<const FieldValue> values) const {
+  if (impl_->error_message) channel.keep_error(format(values));
+  if (channel.discarding()) return;
+  emit(channel, values);
+}
+
 std::string Layout::format(std::span<const FieldValue> values) const {
   OutChannel channel;
   channel.open_memory();
-  write(channel, values);
+  emit(channel, values);
   return channel.text() + channel.line();
 }
 

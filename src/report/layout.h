@@ -65,6 +65,8 @@ class Layout {
   struct Impl;
 
  private:
+  void emit(OutChannel& channel, std::span<const FieldValue> values) const;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -112,6 +112,69 @@ TEST(Analysis, TextsNotAskedForAreAbsentAndChangeNoNumber) {
   EXPECT_EQ(a.monitor.largest_change, b.monitor.largest_change);
 }
 
+// The sand example with one line replaced (1-based; 0 keeps the first `keep` lines only).
+std::string sand_with(int line, const std::string& text, int keep = 0) {
+  std::istringstream in(read_file(KORVEN_SOURCE_DIR "/examples/cantilever-sand.dat"));
+  std::string out, row;
+  for (int n = 1; std::getline(in, row); ++n) {
+    if (keep != 0 && n > keep) break;
+    out += (n == line ? text : row) + "\n";
+  }
+  return out;
+}
+
+// The message is the report's error lines in one line, whether or not the
+// report was asked for, and the file-based run says the same.
+TEST(Analysis, AnInputErrorCarriesTheReportsErrorLinesAsItsMessage) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a real in an integer field", sand_with(2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0"),
+       "ERROR STOP -- INPUT DATA FILE LINE 2: EXPECTED AN INTEGER, FOUND 2.0 "
+       "WHILE READING THE FIRST CONTROL RECORD"},
+      {"the file ends inside the soil layers", sand_with(0, "", 20),
+       "ERROR STOP -- INPUT DATA FILE LINE 20: EXPECTED AN INTEGER, FOUND END OF FILE "
+       "WHILE READING THE SOIL LAYERS"},
+      {"no increments", sand_with(3, "0 12.0 10.0 0.0001 144.0 12.0 360.0 100 0 0 0"),
+       "ERROR STOP -- NUMBER OF INCREMENTS MUST BE AT LEAST 1"},
+      {"more increments than the storage",
+       sand_with(3, "99999 12.0 10.0 0.0001 144.0 12.0 360.0 100 0 0 0"),
+       "TOO MUCH DATA FOR AVAILABLE STORAGE"},
+      {"specified deflections going backwards",
+       "t\n1 2 0 0 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 6.0 0.001 0.0 12.0 120.0 100 0 0 0\n"
+       "1 5 0.0 0.0\n1 3 0.0 0.0\n0\n",
+       "ERROR STOP -- STATIONS NOT IN ORDER"},
+  };
+  for (const Case& c : cases) {
+    AnalysisOptions quiet;
+    quiet.report = quiet.plot = quiet.monitor = false;
+    const Analysis bare = analyse(c.input, quiet);
+    EXPECT_TRUE(bare.input_error) << c.what;
+    EXPECT_EQ(bare.message, c.message) << c.what;
+
+    const Analysis full = analyse(c.input);
+    EXPECT_EQ(full.message, c.message) << c.what;
+    // Every word of the message stands on the report's lines, in that order.
+    std::istringstream report(*full.report);
+    std::string words, line;
+    while (std::getline(report, line)) {
+      std::istringstream split(line);
+      for (std::string w; split >> w;) words += (words.empty() ? "" : " ") + w;
+    }
+    EXPECT_NE(words.find(c.message), std::string::npos) << c.what;
+
+    HostDir host("analysis_message");
+    host.prepare(c.input);
+    EXPECT_EQ(host.run().message, c.message) << c.what;
+  }
+  AnalysisOptions quiet;
+  quiet.report = false;
+  EXPECT_EQ(analyse(sand_with(0, ""), quiet).message, "") << "a whole deck has no message";
+}
+
 // Relative agreement to the digits a plot data file keeps.
 void expect_near_printed(double exact, double printed, double digits_tolerance,
                          const std::string& what) {
