@@ -36,7 +36,8 @@ need() {
 finish() {
   echo "install: stage took $((SECONDS - started)) s"
   if ((${#skipped[@]})); then
-    echo "install: SKIPPED parts: $(printf '%s; ' "${skipped[@]}")"
+    local IFS=';'
+    echo "install: SKIPPED parts: ${skipped[*]}"
   fi
 }
 # Every tool is looked for before any work, so that CI fails at once.
@@ -84,7 +85,8 @@ for f in bin/korven "$libdir/libkorven.so" "$libdir/libkorven_core.a" include/ko
   [ -e "$prefix/$f" ] || fail "cmake --install did not install $f"
 done
 "$prefix/bin/korven" run "$prefix/share/doc/korven/examples/cantilever-sand.dat" \
-  --out "$work/installed-cli" >/dev/null || fail "the installed korven cannot run an example"
+  --out "$work/installed-cli" >"$work/installed-cli.log" 2>&1 ||
+  fail "the installed korven cannot run an example: $(cat "$work/installed-cli.log")"
 [ -s "$work/installed-cli/cantilever-sand.out" ] || fail "the installed korven wrote no report"
 
 cmake -S tests/consumer -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -144,23 +146,28 @@ if $deb_test; then
   echo "install: $(basename "$deb"): Depends: $depends"
 
   debian_root
-  chroot=(chroot "$work/debian-root")
+  # The root's own environment, none of this machine's.
+  chroot=(chroot "$work/debian-root" /usr/bin/env -i HOME=/root LANG=C.UTF-8
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+  "${chroot[@]}" true || fail "cannot run a program in the Debian root"
   "${chroot[@]}" sh -c '! command -v korven' >/dev/null || fail "the clean root already has korven"
   cp "$deb" "$work/debian-root/tmp/"
-  "${chroot[@]}" sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y ./korven_*.deb" \
+  "${chroot[@]}" DEBIAN_FRONTEND=noninteractive sh -c "cd /tmp && apt install -y ./korven_*.deb" \
     >"$work/apt-install.log" 2>&1 || fail "apt install ./$(basename "$deb"): $(tail -n 20 "$work/apt-install.log")"
+  "${chroot[@]}" sh -c 'ldconfig -p | grep -q "libkorven\.so\.0 "' ||
+    fail "libkorven.so.0 is not in the clean root's linker cache after the install"
   [ "$("${chroot[@]}" korven --version)" = "korven $version" ] ||
     fail "korven --version in the clean root: $("${chroot[@]}" korven --version 2>&1)"
   # The same run through the build's CLI and the installed one, at one time.
-  export SOURCE_DATE_EPOCH=1709629623
-  build/release/korven run "$example" --out "$work/deb-build" >/dev/null
-  "${chroot[@]}" korven run /usr/share/doc/korven/examples/cantilever-sand.dat --out /tmp/out \
-    >"$work/deb-run.log" 2>&1 || fail "korven run in the clean root: $(cat "$work/deb-run.log")"
-  unset SOURCE_DATE_EPOCH
+  epoch=1709629623
+  SOURCE_DATE_EPOCH=$epoch build/release/korven run "$example" --out "$work/deb-build" \
+    >"$work/deb-build.log" 2>&1 || fail "the build's korven cannot run $example"
+  "${chroot[@]}" SOURCE_DATE_EPOCH=$epoch korven run /usr/share/doc/korven/examples/cantilever-sand.dat \
+    --out /tmp/out >"$work/deb-run.log" 2>&1 || fail "korven run in the clean root: $(cat "$work/deb-run.log")"
   cmp -s <(mask "$work/deb-build/cantilever-sand.out") \
     <(mask "$work/debian-root/tmp/out/cantilever-sand.out") ||
     fail "the installed korven's report differs from the build's"
-  "${chroot[@]}" sh -c 'DEBIAN_FRONTEND=noninteractive apt remove -y korven' \
+  "${chroot[@]}" DEBIAN_FRONTEND=noninteractive apt remove -y korven \
     >"$work/apt-remove.log" 2>&1 || fail "apt remove korven: $(tail -n 20 "$work/apt-remove.log")"
   for f in usr/bin/korven "usr/$libdir/libkorven.so.0" usr/include/korven; do
     [ ! -e "$work/debian-root/$f" ] || fail "apt remove left /$f"
