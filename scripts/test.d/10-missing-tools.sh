@@ -13,14 +13,16 @@ cases=0
 # A folder of links to every program on PATH but those matching the patterns given.
 path_without() {
   local bin dir f
+  local -a dirs programs=()
   bin=$(mktemp -d "$scratch/bin.XXXX")
-  local -a dirs
   IFS=: read -r -a dirs <<<"$PATH"
   for dir in "${dirs[@]}"; do
     for f in "$dir"/*; do
-      [ -x "$f" ] && [ ! -e "$bin/${f##*/}" ] && ln -s "$f" "$bin/${f##*/}"
+      [ -f "$f" ] && [ -x "$f" ] && programs+=("$f")
     done
   done
+  # One ln for them all; a name found again later on PATH is refused, as PATH would.
+  ln -s -t "$bin" "${programs[@]}" 2>/dev/null || true
   for f in "$@"; do
     # shellcheck disable=SC2086  # the pattern is meant to glob
     rm -f "$bin"/$f
