@@ -74,8 +74,9 @@ tests=build/release/tests/korven_tests
 no_gfortran=$(path_without 'gfortran*')
 filter=--gtest_filter='LayoutAgainstGfortran.*'
 expect 1 "FAILED TEST" true "$no_gfortran" -- "$tests" "$filter"
-expect 0 "PASSED" "" "$no_gfortran" -- "$tests" "$filter"
-if ! env -u CI PATH="$no_gfortran" "$tests" "$filter" 2>&1 | grep -q "gfortran is not on PATH"; then
+expect 0 "SKIPPED" "" "$no_gfortran" -- "$tests" "$filter"
+said=$(env -u CI PATH="$no_gfortran" "$tests" "$filter" 2>&1 || true)
+if ! grep -q "gfortran is not on PATH" <<<"$said"; then
   echo "missing-tools: FAILED: the gfortran test does not say why it skips"
   failures=$((failures + 1))
 fi

@@ -196,8 +196,8 @@ if $zip_test; then
   unzip -q "$zip" -d "$work/windows"
   unpacked=$work/windows/$top
   cmp -s "$unpacked/korven.dll" build/windows-x86/korven.dll || fail "the zip's korven.dll is not the build's"
-  i686-w64-mingw32-objdump -p "$unpacked/korven.dll" | grep -q 'file format pei-i386' ||
-    fail "the zip's korven.dll is not 32-bit"
+  headers=$(i686-w64-mingw32-objdump -p "$unpacked/korven.dll")
+  grep -q 'file format pei-i386' <<<"$headers" || fail "the zip's korven.dll is not 32-bit"
   i686-w64-mingw32-gcc-posix -std=c11 -Wall -Werror -I "$unpacked/include" tests/consumer/entry_point.c \
     "$unpacked/korven.dll.a" -o "$work/windows/entry_point.exe" || fail "a host does not link with the zip"
   imported=$(i686-w64-mingw32-objdump -p "$work/windows/entry_point.exe" |
