@@ -90,8 +90,11 @@ the entry point IKORVEN, the C++ engine as a static library with its
 headers, a CMake package and a pkg-config file, and the examples.")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 # Only what this file installs; other parts of the tree (the Python package) have
-# their own route.
-set(CPACK_COMPONENTS_ALL runtime development examples)
+# their own route. A package of one piece installs every component unless told which.
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+foreach(component runtime development examples)
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} korven ${component} /)
+endforeach()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -143,6 +143,7 @@ if $deb_test; then
     ./usr/share/doc/korven/examples/cantilever-sand.dat; do
     grep -q " $f\$" <<<"$contents" || fail "the .deb lacks $f"
   done
+  ! grep -E 'python|-packages/' <<<"$contents" || fail "the .deb holds the Python package"
   echo "install: $(basename "$deb"): Depends: $depends"
 
   debian_root
