@@ -25,7 +25,6 @@ if(WIN32)
           ARCHIVE DESTINATION . COMPONENT runtime)
   install(FILES ${CMAKE_SOURCE_DIR}/include/korven/korven.h DESTINATION include/korven
           COMPONENT runtime)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . COMPONENT runtime)
 else()
   set(KORVEN_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
   set(KORVEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/korven)
@@ -72,6 +71,7 @@ else()
           COMPONENT development)
 endif()
 
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${KORVEN_INSTALL_DOCDIR} COMPONENT runtime)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${KORVEN_INSTALL_DOCDIR}/examples
         COMPONENT examples FILES_MATCHING PATTERN "*.dat" PATTERN "*.md" PATTERN "python" EXCLUDE)
 
@@ -111,7 +111,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # The dependencies are what the binaries link: dpkg-shlibdeps reads them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # A shlibs file for packages built against libkorven.so, and the ldconfig trigger.
+  # A shlibs file for packages built against libkorven.so, and ldconfig after the install.
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 endif()

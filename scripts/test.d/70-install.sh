@@ -11,7 +11,8 @@
 #   from its korven.h and linked with its korven.dll.a imports IKORVEN from korven.dll.
 # Under CI (CI=true) a missing tool fails the stage; elsewhere that part is skipped,
 # and the last line says so.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "install: FAILED: a command at line $LINENO of $0 failed" >&2' ERR
 cd "$(dirname "$0")/../.."
 root=$PWD
 started=$SECONDS
@@ -116,8 +117,9 @@ debian_root() {
   local base=$root/build/debian-root/base suite mirror
   if [ ! -f "$base/.complete" ]; then
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    mirror=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list |
-      grep -oE 'https?://[^ ]*/debian/?' | grep -v security | head -n 1)
+    # Either form of apt's sources may be missing: grep's status says nothing here.
+    mirror=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+      grep -E '^(URIs:|deb )' | grep -oE 'https?://[^ ]*/debian/?( |$)' | head -n 1 | tr -d ' ' || true)
     [ -n "$suite" ] && [ -n "$mirror" ] || fail "no Debian suite or mirror on this machine"
     rm -rf "$base"
     mkdir -p "$base"
