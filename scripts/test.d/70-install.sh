@@ -25,13 +25,13 @@ fail() {
 }
 # A tool this stage needs is missing: a failure under CI, a skip of that part elsewhere.
 missing() {
-  [ "${CI:-}" = true ] && fail "$1 (CI=true: bash scripts/deps.sh installs it)"
+  [ "${CI:-}" = true ] && fail "$1 (CI=true)"
   echo "install: skipping: $1"
   skipped+=("$1")
 }
 need() {
   command -v "$1" >/dev/null && return 0
-  missing "$1 is not installed: $2"
+  missing "$1 is not installed (bash scripts/deps.sh installs it): $2"
   return 1
 }
 finish() {
