@@ -15,6 +15,23 @@ fail() {
   echo "windows: FAILED: $*" >&2
   exit 1
 }
+# A tool the stage needs is missing: under CI (CI=true) a failure; elsewhere the rest
+# of the stage is skipped, and this is its last line.
+skip() {
+  [ "${CI:-}" = true ] && fail "$1 (CI=true)"
+  echo "windows: SKIPPED: $1"
+  exit 0
+}
+for tool in i686-w64-mingw32-gcc-posix i686-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix \
+  x86_64-w64-mingw32-g++-posix i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump; do
+  command -v "$tool" >/dev/null ||
+    skip "$tool is not installed (bash scripts/deps.sh installs it): no Windows build"
+done
+wine=${WINE64:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+no_wine="wine64 is not installed (bash scripts/deps.sh installs it): the builds are checked, nothing is run"
+# Under CI the runs under wine are part of the stage: no build starts without wine64.
+[ -x "$wine" ] || [ "${CI:-}" != true ] || skip "$no_wine"
 
 # ---- builds ------------------------------------------------------------------
 launcher=()
@@ -92,19 +109,13 @@ done
 echo "windows: the 32-bit and 64-bit DLL, CLI and host import system DLLs only"
 
 # ---- wine64 ------------------------------------------------------------------
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-if [ ! -x "$wine" ]; then
-  echo "windows: skipped the wine64 runs: wine64 is not installed (bash scripts/deps.sh installs it)"
-  exit 0
-fi
+[ -x "$wine" ] || skip "$no_wine"
 export WINEPREFIX=$root/build/windows-x64/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # The first start makes the prefix and is slow; a wine that cannot start at all is
-# something this machine cannot run, not a failure of korven.
+# something this machine cannot run, which CI's machine must.
 if ! timeout 600 "$wine" cmd /c exit 0 >/dev/null 2>&1; then
-  echo "windows: skipped the wine64 runs: wine64 cannot start here"
-  exit 0
+  skip "wine64 cannot start here: the builds are checked, nothing is run"
 fi
 started_wine=$SECONDS
 

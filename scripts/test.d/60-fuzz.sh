@@ -9,8 +9,14 @@ cd "$(dirname "$0")/../.."
 seconds="${KORVEN_FUZZ_SECONDS:-60}"
 out=build/fuzz
 
+# Under CI (CI=true) a missing tool fails the stage; elsewhere the stage is skipped
+# and its last line says so.
 skip() {
-  echo "fuzz: skipped: $1"
+  if [ "${CI:-}" = true ]; then
+    echo "fuzz: FAILED: $1"
+    exit 1
+  fi
+  echo "fuzz: SKIPPED: $1"
   exit 0
 }
 command -v clang++ >/dev/null || skip "clang++ is not installed (scripts/deps.sh installs it)"

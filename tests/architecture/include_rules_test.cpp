@@ -90,7 +90,7 @@ TEST(IncludeRules, BottomFloorsUseNoPhase) {
 // files of its own folder.
 TEST(IncludeRules, ClientsUseOnlyThePublicHeaders) {
   std::vector<std::string> offences;
-  for (const std::string client : {"cli", "python", "wasm", "tests/host"}) {
+  for (const std::string client : {"cli", "python", "wasm", "tests/host", "tests/consumer"}) {
     for (const auto& inc : includes_under(client)) {
       if (starts_with(inc.target, "korven/")) continue;
       const fs::path own = kRoot / client / inc.target;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/layout.h"
@@ -190,7 +191,14 @@ bool gfortran_available() {
 }
 
 TEST(LayoutAgainstGfortran, SameTextForEveryDescriptor) {
-  if (!gfortran_available()) GTEST_SKIP() << "gfortran is not on PATH";
+  if (!gfortran_available()) {
+    // Under CI the comparison must run: a missing compiler is a broken machine.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string_view(ci) == "true") {
+      FAIL() << "gfortran is not on PATH (CI=true: bash scripts/deps.sh installs it)";
+    }
+    GTEST_SKIP() << "gfortran is not on PATH";
+  }
 
   Comparison cmp;
   const auto reals = real_values();
