@@ -92,20 +92,15 @@ def test_the_description_is_the_engines():
 def test_codes_are_enums_that_write_as_integers():
     d = kd.read_file(ROOT / "examples" / "layered-all-soil-types.dat")
     types = [layer.type for layer in d.problems[0].soil.layers]
-    assert all(isinstance(t, kd.SoilType) for t in types)
-    assert set(types) == set(kd.SoilType)
+    # Every soil model, and a code outside them (read as soft clay) kept as the
+    # integer the engine read.
+    assert set(types) - {9} == set(kd.SoilType)
+    assert all(isinstance(t, kd.SoilType) for t in types if t != 9)
+    assert type(types[types.index(9)]) is int
     c = d.problems[0].control
     assert isinstance(c.units, kd.UnitSystem) and isinstance(c.py_option, kd.PyOption)
     layer = kd.SoilLayer.uniform(kd.SoilType.SILT, 0.0, 12.0, gamma=0.07)
-    assert layer.type == 5 and kd._rec(layer.type) == "5\n"
-    # A code the deck holds outside the enum stays the integer the engine read.
-    text = (ROOT / "examples" / "cantilever-sand.dat").read_text(encoding="latin-1")
-    lines = text.split("\n")
-    values = lines[1].split()
-    values[6] = "0"  # p-y option 0: user curves only, as 1
-    lines[1] = " ".join(values)
-    control = kd.read("\n".join(lines)).problems[0].control
-    assert control.py_option == 0 and not isinstance(control.py_option, kd.PyOption)
+    assert layer.type == 5 and kd._rec(layer.type, kd.UnitSystem.SI) == "5 2\n"
 
 
 @pytest.mark.parametrize(
