@@ -616,7 +616,9 @@ inline constexpr Field kTieBackFields[] = {
     {"SPACING", Kind::Real, "ft", "m", "horizontal spacing of the anchors or struts", "> 0",
      "previous support's value"},
     {"PRESTRESS", Kind::Real, "lb", "kN", "tie backs only: lock-off (prestress) force per anchor",
-     "≥ 0", "previous tie back's value"},
+     "≥ 0; a negative value ends the run with `ERROR STOP -- TIE BACK n: PRESTRESS MUST NOT BE "
+     "NEGATIVE` (a tendon cannot push)",
+     "previous tie back's value"},
 };
 inline constexpr Record kTieBack{
     "tie_back", "the restraints, tie backs and struts", "Tie back", "4.10", false, kTieBackFields};
@@ -707,7 +709,8 @@ inline constexpr Field kWallInformationFields[] = {
      "> 0", "previous problem's value"},
     {"WP", Kind::Real, "in", "m",
      "width for soil resistance (pile width b). WA/WP below 1.1 means a continuous wall (the p-y "
-     "models then use one foot in place of b); 3.75 or more, no group reduction",
+     "models then use one foot in place of b: 12 in, or 0.3048 m in SI, whatever WP is); 3.75 or "
+     "more, no group reduction",
      "> 0", "previous problem's value"},
     {"XW", Kind::Real, "in", "m", "depth X of the water table on the retained (backfill) side",
      "≥ 0; deeper than the soil for none", "previous problem's value"},
