@@ -102,10 +102,11 @@ void tables_of(const korven::ProblemResult& p, const ArrayTypes& array, val& pro
         column_units.set(std::string(name), units);
       },
       [&](std::string_view, const auto& column, const auto& values) {
-        const std::string name(column.name);
+        // The names are literals: their views end where the literals' zeros are.
+        const char* name = column.name.data();
         table.set(name, array.of(values));
         if (column.unit != korven::UnitKind::None) {
-          units.set(name, std::string(korven::unit_label(column.unit, p.unit_system)));
+          units.set(name, korven::unit_label(column.unit, p.unit_system).data());
         }
       });
   problem.set("tables", tables);

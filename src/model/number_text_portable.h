@@ -62,8 +62,10 @@ inline char* exponent_part(char* p, int exponent) {
 // the d.ddd form.
 inline int shortest_digits(double magnitude, char* digits, int& exponent) {
   const auto dec = fmt::detail::dragonbox::to_decimal(magnitude);
-  char* end = fmt::format_to(digits, "{}", dec.significand);
-  const int n = static_cast<int>(end - digits);
+  char reversed[20];
+  int n = 0;
+  for (auto s = dec.significand; s != 0; s /= 10) reversed[n++] = static_cast<char>('0' + s % 10);
+  for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
   exponent = dec.exponent + n - 1;
   return n;
 }
