@@ -18,8 +18,13 @@ if ((${#missing[@]})); then
 fi
 # Debian's emscripten finds its acorn module through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-launcher=""
-command -v ccache >/dev/null && launcher=ccache
-KORVEN_WASM_LAUNCHER="$launcher" cmake --workflow --preset wasm >/dev/null
+cmake --workflow --preset wasm >/dev/null
+[ -f build/release/build.ninja ] ||
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target korven_native_analyse >/dev/null
-node --test wasm/tests/
+# The browser test needs Chromium (scripts/deps.d/view.txt); under CI it fails without it.
+chromium="${CHROMIUM:-/usr/bin/chromium}"
+CHROMIUM="$chromium" node --test wasm/tests/
+if [ ! -x "$chromium" ]; then
+  echo "SKIP wasm browser test: no Chromium at $chromium"
+fi
