@@ -58,11 +58,23 @@ export function engineOptions(options = {}) {
   return o;
 }
 
+// A decoder of bytes 0x00..0x7F and 0xA0..0xFF as Latin-1 (the engine uses it
+// for texts without bytes 0x80..0x9F), or undefined where there is none.
+export function latin1Decoder() {
+  try {
+    return new TextDecoder('latin1');
+  } catch {
+    return undefined;
+  }
+}
+
 export async function createKorven(createKorvenEngine, wasmBinary) {
   const engine = await createKorvenEngine({ wasmBinary });
+  const decoder = latin1Decoder();
   return {
     analyse(text, options = {}) {
-      const result = engine.analyse(latin1Bytes(text), engineOptions(options));
+      const o = { ...engineOptions(options), latin1Decoder: decoder };
+      const result = engine.analyse(latin1Bytes(text), o);
       if (result.internal_error !== undefined) {
         throw new Error(`korven engine: ${result.internal_error}`);
       }

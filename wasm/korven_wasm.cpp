@@ -10,6 +10,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "korven/analysis.h"
@@ -22,27 +23,48 @@ using emscripten::val;
 // Latin-1 bytes as UTF-8, which embind turns into a JavaScript string whose
 // characters are the bytes.
 std::string latin1_to_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  std::string out(bytes.size() * 2, '\0');
+  char* p = out.data();
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x80) {
-      out += c;
+      *p++ = c;
     } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
+      *p++ = static_cast<char>(0xC0 | (b >> 6));
+      *p++ = static_cast<char>(0x80 | (b & 0x3F));
     }
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
-val text(std::string_view bytes) {
-  return val(latin1_to_utf8(bytes));
-}
+// Texts become JavaScript strings of their bytes. The caller's TextDecoder for
+// "latin1" (which the Encoding standard reads as windows-1252) decodes a text
+// straight from the module's memory when no byte of it lies in 0x80..0x9F,
+// where the two differ; every other text goes through UTF-8.
+class TextMaker {
+ public:
+  explicit TextMaker(val decoder) : decoder_(std::move(decoder)) {}
 
-val optional_text(const std::optional<std::string>& t) {
-  return t ? text(*t) : val::null();
-}
+  val operator()(std::string_view bytes) const {
+    bool windows_differs = false;
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      windows_differs |= b >= 0x80 && b < 0xA0;
+    }
+    if (!decoder_.isUndefined() && !decoder_.isNull() && !windows_differs) {
+      return decoder_.call<val>("decode", emscripten::typed_memory_view(bytes.size(), bytes.data()));
+    }
+    return val(latin1_to_utf8(bytes));
+  }
+
+  val optional(const std::optional<std::string>& t) const {
+    return t ? (*this)(*t) : val::null();
+  }
+
+ private:
+  val decoder_;
+};
 
 // The typed-array constructors, looked up once per analysis.
 struct ArrayTypes {
@@ -58,7 +80,7 @@ struct ArrayTypes {
   }
 };
 
-val summary_of(const korven::ProblemResult& p) {
+val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   const korven::ProblemSummary& s = p.summary;
   val d = val::object();
   d.set("problem", s.problem);
@@ -159,21 +181,22 @@ val analyse(const std::string& input, const val& options) {
   val out = val::object();
   try {
     const korven::Analysis a = korven::analyse(input, options_of(options));
+    const TextMaker text(options["latin1Decoder"]);
     out.set("run_stopped", a.status == korven::RunStatus::RunStopped);
     out.set("stop_code", a.stop_code ? val(*a.stop_code) : val::null());
     out.set("input_error", a.input_error);
     out.set("message", text(a.message));
     out.set("error_line", a.error_line);
     out.set("error_group", text(a.error_group));
-    out.set("report", optional_text(a.report));
-    out.set("plot", optional_text(a.plot));
-    out.set("monitor", optional_text(a.monitor));
-    out.set("py_handoff", optional_text(a.py_handoff));
-    out.set("pressure_handoff", optional_text(a.pressure_handoff));
+    out.set("report", text.optional(a.report));
+    out.set("plot", text.optional(a.plot));
+    out.set("monitor", text.optional(a.monitor));
+    out.set("py_handoff", text.optional(a.py_handoff));
+    out.set("pressure_handoff", text.optional(a.pressure_handoff));
     val problems = val::array();
     const ArrayTypes array;
     for (const korven::ProblemResult& p : a.problems) {
-      val problem = summary_of(p);
+      val problem = summary_of(p, text);
       tables_of(p, array, problem);
       problems.call<void>("push", problem);
     }

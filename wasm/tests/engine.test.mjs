@@ -152,10 +152,13 @@ test('a run stop comes back with its code and the module analyses on', () => {
 });
 
 test('bytes beyond ASCII cross as Latin-1 both ways', () => {
-  // A title with a degree sign and an e acute: one byte each in the deck.
-  const text = SAND.replace(/^[^\n]*/, 'Wall at 45\u00b0, caf\u00e9 site');
-  const a = korven.analyse(text, fixed);
-  assert.equal(a.problems[0].title.trimEnd(), 'Wall at 45\u00b0, caf\u00e9 site');
-  assert.ok(a.report.includes('Wall at 45\u00b0, caf\u00e9 site'));
-  assert.deepEqual(a.problems[0].tables, korven.analyse(SAND, fixed).problems[0].tables);
+  // A degree sign and an e acute (one byte each in the deck), and a byte of
+  // 0x80..0x9F, which a windows-1252 decoder would read differently.
+  for (const title of ['Wall at 45\u00b0, caf\u00e9 site', 'Wall \u0096 control byte \u00ff']) {
+    const text = SAND.replace(/^[^\n]*/, title);
+    const a = korven.analyse(text, fixed);
+    assert.equal(a.problems[0].title.trimEnd(), title);
+    assert.ok(a.report.includes(title), title);
+    assert.deepEqual(a.problems[0].tables, korven.analyse(SAND, fixed).problems[0].tables);
+  }
 });
