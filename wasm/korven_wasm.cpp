@@ -53,14 +53,13 @@ class TextMaker {
       windows_differs |= b >= 0x80 && b < 0xA0;
     }
     if (!decoder_.isUndefined() && !decoder_.isNull() && !windows_differs) {
-      return decoder_.call<val>("decode", emscripten::typed_memory_view(bytes.size(), bytes.data()));
+      return decoder_.call<val>("decode",
+                                emscripten::typed_memory_view(bytes.size(), bytes.data()));
     }
     return val(latin1_to_utf8(bytes));
   }
 
-  val optional(const std::optional<std::string>& t) const {
-    return t ? (*this)(*t) : val::null();
-  }
+  val optional(const std::optional<std::string>& t) const { return t ? (*this)(*t) : val::null(); }
 
  private:
   val decoder_;

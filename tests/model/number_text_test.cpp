@@ -1,17 +1,18 @@
 // The portable numeric text (the WebAssembly build's) against the C++
 // library's std::to_chars/from_chars, character for character.
 
+#include "model/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "model/number_text.h"
 #include "model/number_text_portable.h"
 
 namespace korven::number_text {
@@ -36,10 +37,10 @@ void expect_same_texts(double v) {
   ASSERT_EQ(text(got, pt::shortest(got, end, v)),
             std::string(want, std::to_chars(want, want + sizeof want, v).ptr))
       << "shortest " << v;
-  ASSERT_EQ(text(got, pt::shortest_scientific(got, end, v)),
-            std::string(want, std::to_chars(want, want + sizeof want, v,
-                                            std::chars_format::scientific)
-                                  .ptr))
+  ASSERT_EQ(
+      text(got, pt::shortest_scientific(got, end, v)),
+      std::string(want,
+                  std::to_chars(want, want + sizeof want, v, std::chars_format::scientific).ptr))
       << "shortest scientific " << v;
   for (int precision : {0, 1, 4, 9, 16, 17, 40}) {
     ASSERT_EQ(text(got, pt::scientific(got, end, v, precision)),
@@ -55,11 +56,33 @@ void expect_same_texts(double v) {
 TEST(NumberText, WritesWhatTheLibraryWrites) {
   // Ties, carries into a new decade, the fixed/scientific switch of the shortest
   // text, whole numbers beyond 2**53, subnormals, the extremes, signs.
-  std::vector<double> values = {0.0,    -0.0,    0.5,      2.5,     9.5,    0.95,   9.995,
-                                1e-5,   1e-4,    0.001234, 123456.0, 1e15,  1e16,   1e21,
-                                1e22,   1e23,    123456789012345680.0,  1.2345678901234567e21,
-                                9007199254740993.0, 5e-324, 2.2250738585072014e-308,
-                                1.7976931348623157e308, 1.0 / 3.0, 4.35, -1.5e-7, 100.0, 1e100};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                2.5,
+                                9.5,
+                                0.95,
+                                9.995,
+                                1e-5,
+                                1e-4,
+                                0.001234,
+                                123456.0,
+                                1e15,
+                                1e16,
+                                1e21,
+                                1e22,
+                                1e23,
+                                123456789012345680.0,
+                                1.2345678901234567e21,
+                                9007199254740993.0,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                1.7976931348623157e308,
+                                1.0 / 3.0,
+                                4.35,
+                                -1.5e-7,
+                                100.0,
+                                1e100};
   for (int e = -30; e <= 30; ++e) values.push_back(std::pow(10.0, e));
   for (int e = -60; e <= 80; ++e) values.push_back(std::ldexp(1.0, e));
   for (double v : values) {
@@ -113,12 +136,34 @@ void expect_same_reading(const std::string& s) {
 TEST(NumberText, ReadsWhatTheLibraryReads) {
   // Out of range both ways (the value untouched), the smallest subnormal and
   // the halfway cases around it, long mantissas, zeros with huge exponents.
-  for (const char* s :
-       {"0", "-0", "1", "1.5", "0.1", "1e400", "-1e400", "1e-400", "-1e-400", "0e999", "0.0e-999",
-        "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
-        "1.7976931348623157e308", "1.7976931348623159e308", "179769313486231580793728971405301e276",
-        "123456789012345678901234567890", "0.000000000000000000000000000001", "1.e5", ".5", "5.",
-        "12x", "", "-", "e5", "inf", "nan"}) {
+  for (const char* s : {"0",
+                        "-0",
+                        "1",
+                        "1.5",
+                        "0.1",
+                        "1e400",
+                        "-1e400",
+                        "1e-400",
+                        "-1e-400",
+                        "0e999",
+                        "0.0e-999",
+                        "4.9406564584124654e-324",
+                        "2.4703282292062327e-324",
+                        "2.4703282292062328e-324",
+                        "1.7976931348623157e308",
+                        "1.7976931348623159e308",
+                        "179769313486231580793728971405301e276",
+                        "123456789012345678901234567890",
+                        "0.000000000000000000000000000001",
+                        "1.e5",
+                        ".5",
+                        "5.",
+                        "12x",
+                        "",
+                        "-",
+                        "e5",
+                        "inf",
+                        "nan"}) {
     expect_same_reading(s);
   }
   std::mt19937_64 random(7);
