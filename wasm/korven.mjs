@@ -68,8 +68,10 @@ export function latin1Decoder() {
   }
 }
 
-export async function createKorven(createKorvenEngine, wasmBinary) {
-  const engine = await createKorvenEngine({ wasmBinary });
+// `moduleOptions` go to the factory beside the bytes (e.g. instantiateWasm, to
+// compile the module synchronously).
+export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions = {}) {
+  const engine = await createKorvenEngine({ ...moduleOptions, wasmBinary });
   const decoder = latin1Decoder();
   return {
     analyse(text, options = {}) {

@@ -38,7 +38,13 @@ ${inline(korven)}
 const bytes = Uint8Array.from(atob(${JSON.stringify(wasm)}), (c) => c.charCodeAt(0));
 const out = document.getElementById('out');
 try {
-  const korven = await createKorven(createKorvenEngine, bytes);
+  // Compiled at once, so the page is done before headless Chromium's virtual
+  // time runs out, however long a loaded machine takes to compile it.
+  const now = (imports, done) => {
+    done(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports));
+    return {};
+  };
+  const korven = await createKorven(createKorvenEngine, bytes, { instantiateWasm: now });
   const r = korven.analyse(${JSON.stringify(deck)}, { clock: [2024, 3, 5, 9, 7, 3] });
   out.textContent = JSON.stringify({ report: r.report, moment: r.problems[0].max_moment });
 } catch (e) {
