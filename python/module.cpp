@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/columns.h"
 #include "korven/deck.h"
 #include "korven/deck_fields.h"
 #include "korven/outcomes.h"
@@ -36,89 +38,14 @@ py::array column(const SharedAnalysis& owner, const std::vector<T>& values) {
   return a;
 }
 
-py::dict units_of(const korven::UnitNames& u) {
+// Unit kind to its label in the problem's unit system.
+py::dict units_of(int unit_system) {
   py::dict d;
-  d["length"] = u.length;
-  d["force"] = u.force;
-  d["moment"] = u.moment;
-  d["force_per_length"] = u.force_per_length;
-  d["stiffness"] = u.stiffness;
-  d["support_length"] = u.support_length;
-  return d;
-}
-
-py::dict stations_of(const SharedAnalysis& a, const korven::StationTable& t) {
-  py::dict d;
-  d["station"] = column(a, t.station);
-  d["depth"] = column(a, t.depth);
-  d["deflection"] = column(a, t.deflection);
-  d["slope"] = column(a, t.slope);
-  d["moment"] = column(a, t.moment);
-  d["shear"] = column(a, t.shear);
-  d["soil_reaction"] = column(a, t.soil_reaction);
-  d["net_force"] = column(a, t.net_force);
-  d["ei"] = column(a, t.ei);
-  return d;
-}
-
-py::dict supports_of(const SharedAnalysis& a, const korven::SupportResults& t) {
-  py::dict d;
-  d["kind"] = column(a, t.kind);
-  d["number"] = column(a, t.number);
-  d["station"] = column(a, t.station);
-  d["depth"] = column(a, t.depth);
-  d["spacing"] = column(a, t.spacing);
-  d["area"] = column(a, t.area);
-  d["angle"] = column(a, t.angle);
-  d["prestress"] = column(a, t.prestress);
-  d["horizontal_force"] = column(a, t.horizontal_force);
-  d["force_per_station"] = column(a, t.force_per_station);
-  d["force_per_support"] = column(a, t.force_per_support);
-  d["wale_reaction"] = column(a, t.wale_reaction);
-  d["wale_load"] = column(a, t.wale_load);
-  d["wale_moment"] = column(a, t.wale_moment);
-  return d;
-}
-
-py::dict restraints_of(const SharedAnalysis& a, const korven::RestraintResults& t) {
-  py::dict d;
-  d["station"] = column(a, t.station);
-  d["depth"] = column(a, t.depth);
-  d["force"] = column(a, t.force);
-  d["moment"] = column(a, t.moment);
-  return d;
-}
-
-py::dict node_reactions_of(const SharedAnalysis& a, const korven::NodeReactions& t) {
-  py::dict d;
-  d["station"] = column(a, t.station);
-  d["depth"] = column(a, t.depth);
-  d["force"] = column(a, t.force);
-  return d;
-}
-
-py::dict earth_pressure_of(const SharedAnalysis& a, const korven::EarthPressureTable& t) {
-  py::dict d;
-  d["depth"] = column(a, t.depth);
-  d["pressure"] = column(a, t.pressure);
-  d["soil"] = column(a, t.soil);
-  d["water"] = column(a, t.water);
-  d["uniform_surcharge"] = column(a, t.uniform_surcharge);
-  d["surcharge"] = column(a, t.surcharge);
-  d["envelope"] = column(a, t.envelope);
-  d["cohesion"] = column(a, t.cohesion);
-  return d;
-}
-
-py::dict monitor_of(const SharedAnalysis& a, const korven::MonitorRows& t) {
-  py::dict d;
-  d["iteration"] = column(a, t.iteration);
-  d["nodes_over_tolerance"] = column(a, t.nodes_over_tolerance);
-  d["largest_change"] = column(a, t.largest_change);
-  d["y0"] = column(a, t.y0);
-  d["y1"] = column(a, t.y1);
-  d["y2"] = column(a, t.y2);
-  d["y3"] = column(a, t.y3);
+  for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
+    if (k.kind != korven::UnitKind::None) {
+      d[py::str(std::string(k.key))] = std::string(korven::unit_label(k.kind, unit_system));
+    }
+  }
   return d;
 }
 
@@ -144,7 +71,7 @@ py::dict summary_of(const korven::ProblemResult& p) {
   d["outcome"] = static_cast<int>(s.outcome);
   d["iterations"] = s.iterations;
   d["unit_system"] = p.unit_system;
-  d["units"] = units_of(p.units);
+  d["units"] = units_of(p.unit_system);
   d["increments"] = p.increments;
   d["increment_length"] = p.increment_length;
   d["max_deflection"] = s.max_deflection;
@@ -154,15 +81,39 @@ py::dict summary_of(const korven::ProblemResult& p) {
   return d;
 }
 
+// The tables of a problem keyed by the names of the column description.
 py::dict tables_of(const SharedAnalysis& a, const korven::ProblemResult& p) {
   py::dict d;
-  d["stations"] = stations_of(a, p.stations);
-  d["supports"] = supports_of(a, p.supports);
-  d["restraints"] = restraints_of(a, p.restraints);
-  d["node_reactions"] = node_reactions_of(a, p.node_reactions);
-  d["earth_pressure"] = earth_pressure_of(a, p.earth_pressure);
-  d["monitor"] = monitor_of(a, p.monitor);
+  py::dict table;
+  korven::for_each_column(
+      p,
+      [&](std::string_view name) {
+        table = py::dict();
+        d[py::str(std::string(name))] = table;
+      },
+      [&](std::string_view, const auto& c, const auto& values) {
+        table[py::str(std::string(c.name))] = column(a, values);
+      });
   d["py_curves"] = py_curves_of(a, p.py_curves);
+  return d;
+}
+
+// Table name to column name to unit label, for the columns that have a unit.
+py::dict column_units_of(const korven::ProblemResult& p) {
+  py::dict d;
+  py::dict table;
+  korven::for_each_column(
+      p,
+      [&](std::string_view name) {
+        table = py::dict();
+        d[py::str(std::string(name))] = table;
+      },
+      [&](std::string_view, const auto& c, const auto&) {
+        if (c.unit != korven::UnitKind::None) {
+          table[py::str(std::string(c.name))] =
+              std::string(korven::unit_label(c.unit, p.unit_system));
+        }
+      });
   return d;
 }
 
@@ -327,6 +278,11 @@ PYBIND11_MODULE(_korven, m) {
            [](const RawAnalysis& r, std::size_t i) {
              if (i >= r.analysis->problems.size()) throw py::index_error();
              return tables_of(r.analysis, r.analysis->problems[i]);
+           })
+      .def("column_units",
+           [](const RawAnalysis& r, std::size_t i) {
+             if (i >= r.analysis->problems.size()) throw py::index_error();
+             return column_units_of(r.analysis->problems[i]);
            })
       .def_property_readonly(
           "run_stopped",

@@ -191,32 +191,6 @@ class Table:
         return (Table, ({k: v.copy() for k, v in self._columns.items()}, self._units))
 
 
-def _column_units(u: Mapping[str, str]) -> Dict[str, Dict[str, str]]:
-    """Units of the result tables' columns, from the unit names of a problem."""
-    length, force, moment = u["length"], u["force"], u["moment"]
-    return {
-        "stations": {"depth": length, "deflection": length, "slope": "rad", "moment": moment,
-                     "shear": force, "soil_reaction": u["force_per_length"],
-                     "net_force": force, "ei": u["stiffness"]},
-        "supports": {"depth": u["support_length"], "spacing": u["support_length"],
-                     "angle": "deg", "prestress": force, "horizontal_force": force,
-                     "force_per_station": force, "force_per_support": force,
-                     "wale_reaction": force, "wale_load": force + "/" + u["support_length"],
-                     "wale_moment": force + "-" + u["support_length"]},
-        "restraints": {"depth": length, "force": force, "moment": moment},
-        "node_reactions": {"depth": length, "force": force},
-        "earth_pressure": {name: (length if name == "depth" else u["force_per_length"])
-                           for name in ("depth", "pressure", "soil", "water",
-                                        "uniform_surcharge", "surcharge", "envelope",
-                                        "cohesion")},
-        "monitor": {"largest_change": length, "y0": length, "y1": length, "y2": length,
-                    "y3": length},
-    }
-
-
-_TABLES = ("stations", "supports", "restraints", "node_reactions", "earth_pressure", "monitor")
-
-
 class Problem:
     """The results of one problem (one construction stage) of an analysis.
 
@@ -260,8 +234,10 @@ class Problem:
     def _table(self, name: str) -> Any:
         if self._tables is None:
             raw = self._raw.tables(self._index)
-            units = _column_units(self.units)
-            self._tables = {n: Table(raw[n], units.get(n)) for n in _TABLES}
+            units = self._raw.column_units(self._index)
+            # Every table the engine describes; the p-y curves are a list of curves.
+            self._tables = {n: Table(columns, units.get(n)) for n, columns in raw.items()
+                            if n != "py_curves"}
             self._tables["py_curves"] = [dict(c, source=CurveSource(c["source"]))
                                          for c in raw["py_curves"]]
         return self._tables[name]

@@ -26,10 +26,12 @@ class StationArray {
 
  private:
   static std::size_t slot(int station) {
-    if (!contains(station)) {
-      throw std::out_of_range("station " + std::to_string(station) + " outside the wall model");
-    }
+    if (!contains(station)) out_of_model(station);
     return static_cast<std::size_t>(station - kFirstStation);
+  }
+  // Kept out of line so that every index check inlines to a compare.
+  [[noreturn]] [[gnu::noinline]] static void out_of_model(int station) {
+    throw std::out_of_range("station " + std::to_string(station) + " outside the wall model");
   }
   std::array<T, kStationCount> values_{};
 };
