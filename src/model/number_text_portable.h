@@ -83,7 +83,7 @@ inline char* shortest_scientific(char* first, char* last, double value) {
   char* p = text;
   if (std::signbit(value)) *p++ = '-';
   if (value == 0.0) return detail::put(first, last, std::signbit(value) ? "-0e+00" : "0e+00");
-  char digits[24];
+  char digits[24] = {};
   int exponent = 0;
   const int n = detail::shortest_digits(std::fabs(value), digits, exponent);
   *p++ = digits[0];
