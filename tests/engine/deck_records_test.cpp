@@ -305,7 +305,8 @@ TEST(DeckRecords, TheWriterRefusesWhatNoDeckCanHold) {
   // A quote inside a name is written so that it reads back.
   bad = d;
   nth(bad, "section_name").fields[0].text = "it's \"Z\"";
-  EXPECT_EQ(nth(read_deck(write_deck(bad)), "section_name").fields[0].text, "it's \"Z\"");
+  const Deck quoted = read_deck(write_deck(bad));
+  EXPECT_EQ(nth(quoted, "section_name").fields[0].text, "it's \"Z\"");
 }
 
 }  // namespace
