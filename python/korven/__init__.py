@@ -25,7 +25,7 @@ from ._korven import Outcome, __version__  # noqa: F401
 
 __all__ = [
     "analyse", "analyse_file", "Analysis", "Problem", "Table", "Outcome",
-    "KorvenError", "InputError", "RunStop", "FileError", "deck", "batch",
+    "KorvenError", "InputError", "RunStop", "FileError", "deck", "batch", "design",
 ]
 
 
@@ -301,3 +301,4 @@ def analyse_file(path, **options) -> Analysis:
 
 
 from . import batch, deck  # noqa: E402,F401
+from .design import design  # noqa: E402,F401
