@@ -17,6 +17,7 @@
 #include "korven/columns.h"
 #include "korven/deck.h"
 #include "korven/deck_fields.h"
+#include "korven/design.h"
 #include "korven/outcomes.h"
 #include "korven/version.h"
 
@@ -252,6 +253,144 @@ py::list deck_fields() {
   return records;
 }
 
+// The design checks of an input data text, as plain lists and dicts that
+// korven/design.py turns into DataFrames. The request dict has the keys of a
+// request file (docs/design.md), already checked by design.py, plus "jobs".
+py::dict column_of(const korven::EnvelopeColumn& c) {
+  py::dict d;
+  d["max"] = c.max;
+  d["max_stage"] = c.max_stage;
+  d["min"] = c.min;
+  d["min_stage"] = c.min_stage;
+  return d;
+}
+
+py::dict use_of(const korven::UseRatio& u) {
+  py::dict d;
+  d["combination"] = u.combination;
+  d["completed"] = u.completed;
+  d["effect"] = u.effect;
+  d["depth"] = u.depth;
+  d["ratio"] = u.ratio;
+  return d;
+}
+
+py::dict design_of(const py::bytes& input, const py::dict& request) {
+  korven::DesignRequest r;
+  if (request.contains("variable_surcharges") && !request["variable_surcharges"].is_none()) {
+    r.variable = {false, false, false, {}};
+    for (const py::handle& e : request["variable_surcharges"]) {
+      if (py::isinstance<py::str>(e)) {
+        const std::string name = e.cast<std::string>();
+        r.variable.uniform = r.variable.uniform || name == "uniform";
+        r.variable.single = r.variable.single || name == "single";
+      } else {
+        r.variable.loads.push_back(e.cast<int>());
+      }
+    }
+  }
+  for (const py::handle& s : request["sections"])
+    r.sections.push_back({s["section"].cast<int>(), s["fy"].cast<double>(), s["modulus"].cast<double>()});
+  for (const py::handle& s : request["supports"])
+    r.supports.push_back({s["kind"].cast<int>(), s["number"].cast<int>(), s["capacity"].cast<double>()});
+  r.embedment = request["embedment"].cast<bool>();
+  r.strength_reduction = request["strength_reduction"].cast<bool>();
+  r.reduction_limit = request["reduction_limit"].cast<double>();
+  r.jobs = request["jobs"].cast<int>();
+  const std::string text = input;
+  korven::Design d;
+  {
+    py::gil_scoped_release unlocked;
+    d = korven::design(text, r);
+  }
+  py::dict out;
+  out["refused"] = d.refused;
+  out["error"] = d.error;
+  out["error_line"] = d.error_line;
+  out["error_group"] = d.error_group;
+  out["unit_system"] = d.unit_system;
+  out["units"] = units_of(d.units);
+  out["stages"] = d.stages;
+  out["analyses"] = d.analyses;
+  py::list combos;
+  for (const korven::Combination& c : d.combinations) {
+    py::dict j;
+    j["name"] = c.name;
+    j["ultimate"] = c.ultimate;
+    j["surcharge_factor"] = c.surcharge_factor;
+    j["effect_factor"] = c.effect_factor;
+    j["completed"] = c.completed;
+    j["finding"] = c.finding;
+    py::list stages;
+    for (const korven::StageOutcome& s : c.stages) stages.append(py::make_tuple(s.stage, s.outcome, s.failure));
+    j["stages"] = stages;
+    j["max_moment"] = py::make_tuple(c.max_moment, c.max_moment_depth);
+    j["max_shear"] = py::make_tuple(c.max_shear, c.max_shear_depth);
+    j["max_deflection"] = py::make_tuple(c.max_deflection, c.max_deflection_depth);
+    py::dict e;
+    e["depth"] = c.envelope.depth;
+    e["deflection"] = column_of(c.envelope.deflection);
+    e["moment"] = column_of(c.envelope.moment);
+    e["shear"] = column_of(c.envelope.shear);
+    j["envelope"] = e;
+    py::dict sup;
+    sup["kind"] = c.supports.kind;
+    sup["number"] = c.supports.number;
+    sup["depth"] = c.supports.depth;
+    sup["force"] = c.supports.force;
+    sup["stage"] = c.supports.stage;
+    j["supports"] = sup;
+    combos.append(j);
+  }
+  out["combinations"] = combos;
+  auto value = [](const korven::DesignValue& v) { return py::make_tuple(v.value, v.depth, v.combination); };
+  out["moment"] = value(d.moment);
+  out["shear"] = value(d.shear);
+  py::list forces;
+  for (const korven::SupportDesignValue& s : d.support_forces)
+    forces.append(py::make_tuple(s.kind, s.number, s.force.value, s.force.depth, s.force.combination));
+  out["support_forces"] = forces;
+  const korven::Embedment& em = d.embedment;
+  py::dict emb;
+  emb["searched"] = em.searched;
+  emb["criterion"] = em.criterion;
+  emb["limited_by"] = em.limited_by;
+  emb["stations"] = em.stations;
+  emb["critical_stations"] = em.critical_stations;
+  emb["toe_depth"] = em.toe_depth;
+  emb["critical_toe_depth"] = em.critical_toe_depth;
+  emb["final_excavation"] = em.final_excavation;
+  emb["ratio"] = em.ratio;
+  emb["analyses"] = em.analyses;
+  out["embedment"] = emb;
+  const korven::StrengthReduction& sr = d.strength_reduction;
+  py::dict f;
+  f["searched"] = sr.searched;
+  f["criterion"] = sr.criterion;
+  f["factor"] = sr.factor;
+  f["at_limit"] = sr.at_limit;
+  f["limit"] = sr.limit;
+  f["analyses"] = sr.analyses;
+  out["strength_reduction"] = f;
+  py::list sections, supports;
+  for (const korven::SectionUse& su : d.sections)
+    for (const korven::UseRatio& u : su.combinations) {
+      py::dict row = use_of(u);
+      row["section"] = su.check.section;
+      sections.append(row);
+    }
+  for (const korven::SupportUse& su : d.supports)
+    for (const korven::UseRatio& u : su.combinations) {
+      py::dict row = use_of(u);
+      row["kind"] = su.check.kind;
+      row["number"] = su.check.number;
+      supports.append(row);
+    }
+  out["sections"] = sections;
+  out["supports"] = supports;
+  return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korven, m) {
@@ -310,4 +449,6 @@ PYBIND11_MODULE(_korven, m) {
   m.def("_read_deck", &read_deck, py::arg("input"),
         "The records of an input data text (bytes, Latin-1) as the engine reads them.");
   m.def("_deck_fields", &deck_fields, "The description of every record of the deck.");
+  m.def("_design", &design_of, py::arg("input"), py::arg("request"),
+        "The design checks of an input data text (bytes, Latin-1).");
 }

@@ -34,7 +34,7 @@ __all__ = [
     "analyse", "analyse_file", "Analysis", "Problem", "Table",
     "Outcome", "UnitSystem", "SupportKind", "CurveSource",
     "KorvenError", "InputError", "RunStop", "FileError", "MissingFileError",
-    "FileAccessError", "deck", "batch", "__version__",
+    "FileAccessError", "deck", "batch", "design", "__version__",
 ]
 
 PathLike = Union[str, "_os.PathLike[str]"]
@@ -410,3 +410,4 @@ def analyse_file(path: PathLike, **options: Any) -> Analysis:
 
 
 from . import batch, deck  # noqa: E402,F401
+from .design import design  # noqa: E402,F401

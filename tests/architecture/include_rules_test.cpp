@@ -86,11 +86,13 @@ TEST(IncludeRules, BottomFloorsUseNoPhase) {
   EXPECT_TRUE(offences.empty()) << joined(offences);
 }
 
-// A client reaches the engine through include/korven/ alone; its own headers are
+// A client (the design layer too, though built into the library) reaches the
+// engine through include/korven/ alone; its own headers are
 // files of its own folder.
 TEST(IncludeRules, ClientsUseOnlyThePublicHeaders) {
   std::vector<std::string> offences;
-  for (const std::string client : {"cli", "python", "wasm", "tests/host", "tests/consumer"}) {
+  for (const std::string client :
+       {"cli", "python", "wasm", "tests/host", "tests/consumer", "src/design"}) {
     for (const auto& inc : includes_under(client)) {
       if (starts_with(inc.target, "korven/")) continue;
       const fs::path own = kRoot / client / inc.target;

@@ -111,10 +111,10 @@ TEST(CliHelp, ReadmeAgreesWithTheGeneratedHelp) {
     in_usage = line.rfind("    korven ", 0) == 0 || folded;
   }
   EXPECT_EQ(readme_usage, usage_lines(top.out));
-  EXPECT_EQ(usage_lines(top.out).size(), 3u) << top.out;
+  EXPECT_EQ(usage_lines(top.out).size(), 4u) << top.out;
   EXPECT_EQ(help_options(top.out), (std::vector<std::string>{"-V, --version", "-h, --help"}));
 
-  for (const std::string command : {"run", "view"}) {
+  for (const std::string command : {"run", "view", "design"}) {
     SCOPED_TRACE(command);
     const auto help = run_cli(host, command + " --help");
     ASSERT_EQ(help.status, 0) << help.err;

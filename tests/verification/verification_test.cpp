@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/design.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -28,6 +29,13 @@ using testing::read_file;
 using testing::split_lines;
 
 constexpr double kPi = 3.14159265358979323846;
+// Bands of the design searches against limit equilibrium (the cantilever in dry
+// sand). The p-y springs' ultimate resistance of sand (wedge and flow) exceeds
+// Rankine's passive pressure and acts below the toe's pivot too, so the wall
+// holds somewhat shorter than D; a strength reduction weakens both sides alike
+// in either model, so the factors agree more closely.
+constexpr double kCriticalLow = 0.7, kCriticalHigh = 1.1;
+constexpr double kFactorLow = 0.85, kFactorHigh = 1.2;
 // The program converts degrees with 3.1416 held in single precision; the
 // formulas below use the same conversion so that the angles are the ones the
 // engine was given.
@@ -826,6 +834,44 @@ TEST(Verification, Manual) {
     compare_band(c, "largest moment (kN-m per m), p-y analysis / limit equilibrium", mmax,
                  std::fabs(rows[at][4]), 0.7, 1.3);
     compare_band(c, "depth of largest moment (m)", L + l3 + zprime, rows[at][1], 0.8, 1.2);
+
+    // The same wall's design checks. The limit-equilibrium D is where full
+    // passive pressure just balances; the critical embedment of the design
+    // search is where the p-y springs can no longer hold the wall within the
+    // deck's deflection limit. Mobilising the springs' ultimate resistance
+    // needs deflection, and the springs' ultimate resistance exceeds Rankine's
+    // passive pressure, so the two differ by a band, not a factor of safety.
+    auto textbook_d = [&](double phi_d) {
+      const double ka_d = std::pow(std::tan(kPi / 4 - phi_d / 2), 2);
+      const double kp_d = std::pow(std::tan(kPi / 4 + phi_d / 2), 2);
+      const double s2d = g * L * ka_d, dd = g * (kp_d - ka_d), l3d = s2d / dd;
+      const double Pd = 0.5 * s2d * L + 0.5 * s2d * l3d;
+      const double zd = (0.5 * s2d * L * (L / 3 + l3d) + 0.5 * s2d * l3d * (2 * l3d / 3)) / Pd;
+      const double s5d = g * L * kp_d + g * l3d * (kp_d - ka_d);
+      const double b1 = s5d / dd, b2 = 8 * Pd / dd, b3 = 6 * Pd * (2 * zd * dd + s5d) / (dd * dd);
+      const double b4 = Pd * (6 * zd * s5d + 4 * Pd) / (dd * dd);
+      double lo4 = 0.0, hi4 = 100.0;
+      for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (lo4 + hi4);
+        ((((m + b1) * m - b2) * m - b3) * m - b4 > 0 ? hi4 : lo4) = m;
+      }
+      return l3d + lo4;
+    };
+    const Design checks = design(deck("das-cantilever-dry-sand.dat"));
+    ASSERT_FALSE(checks.refused);
+    ASSERT_TRUE(checks.embedment.searched);
+    compare_band(c, "critical embedment below the cut (m), design search / limit equilibrium D",
+                 embedment, checks.embedment.critical_toe_depth - L, kCriticalLow, kCriticalHigh);
+    // Limit-equilibrium factor of safety on strength: the F with which tan φ / F
+    // needs exactly the deck's embedment.
+    double f_lo = 1.0, f_hi = 3.0;
+    for (int i = 0; i < 100; ++i) {
+      const double f = 0.5 * (f_lo + f_hi);
+      (textbook_d(std::atan(std::tan(phi) / f)) < 10.9 - L ? f_lo : f_hi) = f;
+    }
+    ASSERT_TRUE(checks.strength_reduction.searched);
+    compare_band(c, "strength-reduction factor, design search / limit-equilibrium F on tan φ", f_lo,
+                 checks.strength_reduction.factor, kFactorLow, kFactorHigh);
   }
 
   // ------------------------------------------------ active load below the cut, twice or once
