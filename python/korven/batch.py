@@ -183,10 +183,10 @@ def _summary_frame(c: dict):
     for name in _SUMMARY_COLUMNS:
         data[name] = c[name]
     data["outcome"] = _outcome_names()[c["outcome"]]
-    for name, (kinds, numbers) in _support_groups(c).items():
+    for name, (tie_back, number) in _support_groups(c).items():
         values = np.full(len(c["deck"]), np.nan)
-        mask = (c["support_kind"] == 1) == kinds
-        mask &= c["support_number"] == numbers
+        mask = (c["support_kind"] == 1) == tie_back
+        mask &= c["support_number"] == number
         # Entries run row by row, so the last of a row wins, as in a dict.
         values[c["support_row"][mask]] = c["support_force"][mask]
         data[name] = values
