@@ -171,10 +171,9 @@ def test_wrong_arguments_fail_before_any_analysis(decks, options, error):
 
 
 def test_a_local_cluster_by_default_and_failures_as_rows(tmp_path):
-    bad = "t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 2.5\n"
     path = tmp_path / "sand.dat"
     SAND.write_file(path)
-    decks = {"built": SAND, "text": SAND.write(), "path": path, "bad": bad}
+    decks = {"built": SAND, "text": SAND.write(), "path": path, "bad": BAD}
     frame = korven.batch.run(decks, progress=False, inputs=[{"phi": 32}] * 4, chunk_size=2)
     rows = {r["deck"]: r for r in frame.to_dict("records")}
     assert rows["bad"]["error_kind"] == "InputError"
