@@ -20,7 +20,8 @@ on a LocalCluster of two workers, and reports its peak resident memory.
 
 Targets: two workers at least 1.6 times the loop's rate, one worker within
 20 % of it, the client's peak memory under 500 MB. The machine's load average
-is printed before and after: on a busy machine the figures mean little.
+is printed before and after: on a busy machine the figures mean little, and
+every worker process runs in a session of its own (see local_route).
 """
 
 import argparse
@@ -63,14 +64,21 @@ def load() -> str:
         return " ".join(f.read().split()[:3])
 
 
+def cpu_seconds() -> float:
+    """CPU time of this process, user and system."""
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
+
+
 def loop_route(texts):
     import korven
 
     moments = []
+    cpu = cpu_seconds()
     start = time.perf_counter()
     for text in texts:
         moments.append(korven.analyse(text).problems[0].max_moment)
-    return time.perf_counter() - start, moments
+    return time.perf_counter() - start, moments, {"loop": cpu_seconds() - cpu}
 
 
 def batch_route(client, texts):
@@ -78,9 +86,23 @@ def batch_route(client, texts):
 
     # Every worker imports korven and pandas and analyses once before the timing.
     client.run(korven.batch.analyse_chunk, texts[:1])
+    workers = client.run(cpu_seconds)
+    cpu = cpu_seconds()
     start = time.perf_counter()
     frame = korven.batch.run(texts, client=client, progress=False)
-    return time.perf_counter() - start, list(frame["max_moment"])
+    seconds = time.perf_counter() - start
+    # The CPU a route spends does not depend on how busy the machine is.
+    spent = {"client": cpu_seconds() - cpu,
+             "workers": sum(client.run(cpu_seconds).values()) - sum(workers.values())}
+    return seconds, list(frame["max_moment"]), spent
+
+
+def own_session() -> None:
+    """Puts a worker process in a session of its own (see local_route)."""
+    try:
+        os.setsid()
+    except PermissionError:  # already the leader of one
+        pass
 
 
 def local_route(workers: int, texts):
@@ -89,6 +111,11 @@ def local_route(workers: int, texts):
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                       host="127.0.0.1", dashboard_address=None) as cluster, \
             Client(cluster) as client:
+        # Linux's autogroup scheduling shares a busy machine between sessions,
+        # not processes: left in this process's session, the workers would
+        # share one part between them, while the loop has one to itself and
+        # the `dask worker` processes of cluster_route have one each.
+        client.run(own_session)
         return batch_route(client, texts)
 
 
@@ -178,20 +205,22 @@ def main() -> int:
     deck = template()
     texts = [variant(deck, i).write() for i in range(args.count)]
     print(f"{len(texts)} variants of examples/cantilever-sand.dat")
-    loop_seconds, expected = loop_route(texts)
-    routes = [("loop", loop_seconds, expected)]
+    loop_seconds, expected, loop_cpu = loop_route(texts)
+    routes = [("loop", loop_seconds, loop_cpu)]
     for name, route in (("local 1", lambda: local_route(1, texts)),
                         ("local 2", lambda: local_route(2, texts)),
                         ("cluster 2", lambda: cluster_route(2, texts, package_dir))):
-        seconds, moments = route()
+        seconds, moments, cpu = route()
         if moments != expected:
             print(f"{name}: the largest moments differ from the loop's")
             return 1
-        routes.append((name, seconds, moments))
+        routes.append((name, seconds, cpu))
     loop_rate = len(texts) / loop_seconds
-    for name, seconds, _ in routes:
+    for name, seconds, cpu in routes:
         rate = len(texts) / seconds
-        print(f"{name:10s} {seconds:7.2f} s {rate:8.0f} analyses/s  {rate / loop_rate:5.2f} x loop")
+        spent = ", ".join(f"{who} {1e3 * s / len(texts):.3f}" for who, s in cpu.items())
+        print(f"{name:10s} {seconds:7.2f} s {rate:8.0f} analyses/s  {rate / loop_rate:5.2f} x loop"
+              f"   CPU ms per analysis: {spent}")
     rates = {name: len(texts) / seconds / loop_rate for name, seconds, _ in routes}
     print(f"load average after the rates: {load()}")
 
