@@ -36,9 +36,14 @@ __all__ = ["run", "analyse_deck", "analyse_chunk"]
 
 # Seconds a chunk should take on a worker: long beside Dask's few milliseconds
 # per task, short enough for the progress bar and for the workers to finish together.
+# Times are CPU times, so that a busy machine, which stretches the analyses and
+# Dask's work on a task alike, does not make the chunks smaller.
 TASK_SECONDS = 0.2
 # Seconds of analyses timed here before the first chunk is sent.
 PROBE_SECONDS = 0.05
+# The most decks a chunk sized from the timing holds, in case the first decks
+# were much quicker than the rest (decks that fail on their first lines).
+MAX_CHUNK = 10_000
 # Chunks in flight per worker thread: enough to keep every worker busy while
 # results come back, few enough that a generator is never read far ahead.
 IN_FLIGHT_PER_THREAD = 2
@@ -268,12 +273,14 @@ class _Study:
             self.inputs = []
             self._inputs = iter(inputs)
         self.read = 0
+        self.exhausted = self.total == 0
 
     def take(self, count: int) -> Tuple[int, list]:
         """The position of the next deck and the texts of up to `count` decks."""
         offset = self.read
         texts = [_text_of(d) for d in itertools.islice(self._decks, count)]
         self.read += len(texts)
+        self.exhausted = self.exhausted or len(texts) < count or self.remaining == 0
         if self._inputs is not None:
             more = list(itertools.islice(self._inputs, len(texts)))
             if len(more) != len(texts):
@@ -300,9 +307,9 @@ def _timed_first_chunks(study: _Study, full: bool, frames: dict, bar) -> Optiona
         offset, texts = study.take(size)
         if not texts:
             break
-        start = time.perf_counter()
+        start = time.thread_time()
         frames[offset] = analyse_chunk(texts, full)
-        took = time.perf_counter() - start
+        took = time.thread_time() - start
         bar.update(len(texts))
         if warm:
             spent += took
@@ -367,7 +374,7 @@ def run(decks, client=None, progress: bool = True, full: bool = False,
         per_deck = None
         if chunk_size is None:
             per_deck = _timed_first_chunks(study, full, frames, bar)
-        if study.remaining != 0:
+        if not study.exhausted:
             _run_on_cluster(study, client, full, retries, chunk_size, per_deck, frames, bar)
     finally:
         bar.close()
@@ -382,11 +389,13 @@ def _run_on_cluster(study: _Study, client, full: bool, retries: int,
 
     client, owns_client, owned_cluster = _make_client(client)
     threads = _Threads(client)
+    guided = chunk_size is None and study.total is not None
     if chunk_size is None:
-        chunk_size = max(1, round(TASK_SECONDS / per_deck)) if per_deck else 1
+        chunk_size = MAX_CHUNK if not per_deck else round(TASK_SECONDS / per_deck)
+        chunk_size = max(1, min(MAX_CHUNK, chunk_size))
 
     def next_size() -> int:
-        if per_deck is None or study.remaining is None:
+        if not guided:
             return chunk_size
         # Guided towards the end: a chunk is at most an even share of what is
         # left, and at least an eighth of the full size.
@@ -396,6 +405,8 @@ def _run_on_cluster(study: _Study, client, full: bool, retries: int,
     pending: dict = {}
 
     def submit(ac) -> bool:
+        if study.exhausted:
+            return False
         offset, texts = study.take(next_size())
         if not texts:
             return False
