@@ -11,8 +11,8 @@ about as long as Dask spends on a task: a task analyses its whole chunk with the
 interpreter lock released and sends back one DataFrame. Unless the caller gives
 `chunk_size`, the first decks are analysed here, in this process, to time them
 (their rows are kept), and chunks are sized for tasks of about a fifth of a
-second, smaller towards the end of a study of known length so that the workers
-finish together. Decks given by a generator or an iterator are read only as
+second of CPU, smaller towards the end of a study of known length so that the
+workers finish together. Decks given by a generator or an iterator are read only as
 chunks are sent, with a bounded number of chunks in flight, so that a study
 never holds every deck text at once.
 
