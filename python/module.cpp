@@ -5,6 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -389,6 +392,115 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
   out["sections"] = sections;
   out["supports"] = supports;
   return out;
+// Many analyses in one call, for the tasks of korven.batch: the lock is released
+// for the whole list, and the summaries come back as one array per field rather
+// than a dict per row, so that the interpreter costs little beside the engine.
+// A deck whose run ended on an input error or a run stop gives no rows: it is
+// listed in `failed` for the caller, which needs its report to word the error.
+struct SummaryColumns {
+  std::vector<std::int64_t> deck, problem, outcome, iterations, unit_system;
+  std::vector<std::string> title;
+  std::vector<double> max_deflection, max_deflection_depth, max_moment, max_moment_depth,
+      top_deflection, max_shear, max_shear_depth;
+  // One entry per support: the row it belongs to, its kind, number and force per support.
+  std::vector<std::int64_t> support_row, support_kind, support_number;
+  std::vector<double> support_force;
+  std::vector<std::int64_t> failed;
+};
+
+// The first station of largest |V|, as numpy's argmax picks it (a NaN wins).
+std::pair<double, double> largest_shear(const korven::StationTable& t) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  if (t.shear.empty()) return {nan, nan};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < t.shear.size(); ++i) {
+    if (std::isnan(t.shear[i])) {
+      at = i;
+      break;
+    }
+    if (std::abs(t.shear[i]) > std::abs(t.shear[at])) at = i;
+  }
+  return {std::abs(t.shear[at]), t.depth[at]};
+}
+
+void add_rows(SummaryColumns& c, std::int64_t deck, const korven::Analysis& a) {
+  for (const korven::ProblemResult& p : a.problems) {
+    const auto row = static_cast<std::int64_t>(c.problem.size());
+    c.deck.push_back(deck);
+    c.problem.push_back(p.summary.problem);
+    c.outcome.push_back(static_cast<std::int64_t>(p.summary.outcome));
+    c.iterations.push_back(p.summary.iterations);
+    c.unit_system.push_back(p.unit_system);
+    c.title.push_back(p.title);
+    c.max_deflection.push_back(p.summary.max_deflection);
+    c.max_deflection_depth.push_back(p.summary.max_deflection_depth);
+    c.max_moment.push_back(p.summary.max_moment);
+    c.max_moment_depth.push_back(p.summary.max_moment_depth);
+    c.top_deflection.push_back(p.stations.deflection.empty()
+                                   ? std::numeric_limits<double>::quiet_NaN()
+                                   : p.stations.deflection.front());
+    const auto [shear, depth] = largest_shear(p.stations);
+    c.max_shear.push_back(shear);
+    c.max_shear_depth.push_back(depth);
+    const korven::SupportResults& s = p.supports;
+    for (std::size_t i = 0; i < s.kind.size(); ++i) {
+      c.support_row.push_back(row);
+      c.support_kind.push_back(s.kind[i]);
+      c.support_number.push_back(s.number[i]);
+      c.support_force.push_back(s.force_per_support[i]);
+    }
+  }
+}
+
+template <class T>
+py::array owned(std::vector<T>&& values) {
+  auto* held = new std::vector<T>(std::move(values));
+  py::capsule base(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>({static_cast<py::ssize_t>(held->size())},
+                        {static_cast<py::ssize_t>(sizeof(T))}, held->data(), base);
+}
+
+py::dict analyse_summaries(const std::vector<std::string>& texts) {
+  SummaryColumns c;
+  {
+    py::gil_scoped_release unlocked;
+    korven::AnalysisOptions options;
+    options.report = options.plot = options.monitor = false;
+    options.results = true;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const korven::Analysis a = korven::analyse(texts[k], options);
+      if (a.input_error || a.stop_code || a.status == korven::RunStatus::RunStopped) {
+        c.failed.push_back(static_cast<std::int64_t>(k));
+      } else {
+        add_rows(c, static_cast<std::int64_t>(k), a);
+      }
+    }
+  }
+  py::list titles;
+  for (const std::string& t : c.title) {
+    titles.append(py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeLatin1(t.data(), static_cast<py::ssize_t>(t.size()), nullptr)));
+  }
+  py::dict d;
+  d["deck"] = owned(std::move(c.deck));
+  d["problem"] = owned(std::move(c.problem));
+  d["title"] = titles;
+  d["outcome"] = owned(std::move(c.outcome));
+  d["iterations"] = owned(std::move(c.iterations));
+  d["unit_system"] = owned(std::move(c.unit_system));
+  d["max_deflection"] = owned(std::move(c.max_deflection));
+  d["max_deflection_depth"] = owned(std::move(c.max_deflection_depth));
+  d["max_moment"] = owned(std::move(c.max_moment));
+  d["max_moment_depth"] = owned(std::move(c.max_moment_depth));
+  d["top_deflection"] = owned(std::move(c.top_deflection));
+  d["max_shear"] = owned(std::move(c.max_shear));
+  d["max_shear_depth"] = owned(std::move(c.max_shear_depth));
+  d["support_row"] = owned(std::move(c.support_row));
+  d["support_kind"] = owned(std::move(c.support_kind));
+  d["support_number"] = owned(std::move(c.support_number));
+  d["support_force"] = owned(std::move(c.support_force));
+  d["failed"] = owned(std::move(c.failed));
+  return d;
 }
 
 }  // namespace
@@ -451,4 +563,7 @@ PYBIND11_MODULE(_korven, m) {
   m.def("_deck_fields", &deck_fields, "The description of every record of the deck.");
   m.def("_design", &design_of, py::arg("input"), py::arg("request"),
         "The design checks of an input data text (bytes, Latin-1).");
+  m.def("_analyse_summaries", &analyse_summaries, py::arg("texts"),
+        "Analyses input data texts (bytes, Latin-1) one after another, returning the summary "
+        "rows as columns.");
 }

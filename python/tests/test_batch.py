@@ -4,15 +4,18 @@ import math
 import threading
 import time
 
+import pandas as pd
 import pytest
 
-from conftest import ROOT
+from conftest import CUT_SHORT, ROOT
 
 import korven
 import korven.batch
 from korven import deck as kd
 
 SAND = kd.read_file(ROOT / "examples" / "cantilever-sand.dat")
+# Fails on its second line, before any problem: a row with nothing but the error.
+BAD = "t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 2.5\n"
 
 
 def variants(count):
@@ -28,6 +31,35 @@ def variants(count):
             layer.phi = layer.phi_bottom = 30.0 + (i // 20) * 0.7
         out.append(d)
     return out
+
+
+def mixed_study():
+    """Variants with failures among them: the first and the last deck fail
+    outright, a staged deck has several problems and tie-back forces, and a
+    deck cut short keeps its finished stage with the error on its last row."""
+    texts = [d.write() for d in variants(40)]
+    texts[0] = texts[-1] = BAD
+    texts[7] = (ROOT / "examples" / "staged-tied-back.dat").read_text(encoding="latin-1")
+    texts[12] = CUT_SHORT.read_text(encoding="latin-1")
+    texts[20] = (ROOT / "examples" / "braced-terzaghi-peck.dat").read_text(encoding="latin-1")
+    return texts
+
+
+MIXED = mixed_study()
+
+
+def serial_frame(texts, inputs=None):
+    """What the batch returned when it ran deck after deck: a frame of row dicts."""
+    rows = []
+    for i, text in enumerate(texts):
+        for row in korven.batch.analyse_deck(text):
+            rows.append({"deck": i, **(inputs[i] if inputs else {}), **row})
+    frame = pd.DataFrame(rows)
+    for column in ("error", "error_kind"):
+        if column not in frame:
+            frame[column] = None
+        frame[column] = frame[column].astype(object).where(frame[column].notna(), None)
+    return frame
 
 
 def same(a, b):
@@ -46,12 +78,103 @@ def assert_rows_equal_serial(frame, decks):
                 assert same(g[key], value), (i, key, g[key], value)
 
 
+@pytest.fixture(scope="module")
+def local_client():
+    from dask.distributed import Client, LocalCluster
+
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        yield client
+
+
+class CountingBar:
+    def __init__(self, total):
+        self.total = total
+        self.counts = []
+
+    def update(self, n):
+        self.counts.append(n)
+
+    def close(self):
+        pass
+
+
+@pytest.fixture
+def bars(monkeypatch):
+    made = []
+
+    def make(total, wanted):
+        made.append(CountingBar(total))
+        return made[-1]
+
+    monkeypatch.setattr(korven.batch, "_progress_bar", make)
+    return made
+
+
+# None: sized from a timing of the first decks, cut short here so that most
+# decks still go to the cluster.
+@pytest.mark.parametrize("chunk_size", [None, 1, 3, 1000])
+def test_chunks_give_the_rows_of_the_serial_run_in_order(local_client, monkeypatch, bars,
+                                                         chunk_size):
+    monkeypatch.setattr(korven.batch, "PROBE_SECONDS", 1e-6)
+    labels = {f"wall {i}": text for i, text in enumerate(MIXED)}
+    frame = korven.batch.run(labels, client=local_client, chunk_size=chunk_size)
+    expected = serial_frame(MIXED)
+    expected["deck"] = [f"wall {i}" for i in expected["deck"]]
+    pd.testing.assert_frame_equal(frame, expected)
+    assert bars[0].total == len(MIXED) and sum(bars[0].counts) == len(MIXED)
+    if chunk_size is not None:
+        whole, rest = divmod(len(MIXED), chunk_size)
+        assert sorted(bars[0].counts) == sorted([chunk_size] * whole + [rest] * (rest > 0))
+
+
+def test_a_generator_is_read_only_as_far_as_the_chunks_in_flight(local_client, bars):
+    chunk, count = 3, 60
+    texts = [d.write() for d in variants(count)]
+    ahead = []
+
+    def decks():
+        for i, deck in enumerate(variants(count)):
+            ahead.append(i - sum(bars[0].counts))
+            yield deck
+
+    inputs = [{"variant": i, "phi": 30.0 + (i // 20) * 0.7} for i in range(count)]
+    frame = korven.batch.run(decks(), client=local_client, chunk_size=chunk,
+                             inputs=iter(inputs))
+    pd.testing.assert_frame_equal(frame, serial_frame(texts, inputs))
+    threads = sum(local_client.nthreads().values())
+    assert max(ahead) < korven.batch.IN_FLIGHT_PER_THREAD * threads * chunk
+    assert bars[0].total is None and bars[0].counts == [chunk] * (count // chunk)
+
+
+def test_full_results_travel_in_chunks(local_client):
+    frame = korven.batch.run(MIXED[:9], client=local_client, progress=False, full=True,
+                             chunk_size=4)
+    pd.testing.assert_frame_equal(frame.drop(columns="result"), serial_frame(MIXED[:9]))
+    for row in frame[frame["error"].isna()].itertuples():
+        stations = row.result["stations"]
+        assert stations["moment"].abs().max() == row.max_moment
+        assert stations["deflection"].iloc[0] == row.top_deflection
+
+
+@pytest.mark.parametrize("decks, options, error", [
+    ([SAND, SAND], {"chunk_size": 0}, ValueError),
+    ([SAND, SAND], {"chunk_size": 2.5}, ValueError),
+    ([SAND, SAND], {"chunk_size": True}, ValueError),
+    ([SAND, SAND], {"inputs": [{"phi": 30}]}, ValueError),
+    ([SAND, 42], {}, TypeError),
+])
+def test_wrong_arguments_fail_before_any_analysis(decks, options, error):
+    # Port 9 (discard) has no scheduler: reaching for the cluster would fail otherwise.
+    with pytest.raises(error):
+        korven.batch.run(decks, client="tcp://127.0.0.1:9", progress=False, **options)
+
+
 def test_a_local_cluster_by_default_and_failures_as_rows(tmp_path):
-    bad = "t\n1 0 0 0 0 0 0 0 1 0 0 0 0 0 2.5\n"
     path = tmp_path / "sand.dat"
     SAND.write_file(path)
-    decks = {"built": SAND, "text": SAND.write(), "path": path, "bad": bad}
-    frame = korven.batch.run(decks, progress=False, inputs=[{"phi": 32}] * 4)
+    decks = {"built": SAND, "text": SAND.write(), "path": path, "bad": BAD}
+    frame = korven.batch.run(decks, progress=False, inputs=[{"phi": 32}] * 4, chunk_size=2)
     rows = {r["deck"]: r for r in frame.to_dict("records")}
     assert rows["bad"]["error_kind"] == "InputError"
     assert "line 2" in rows["bad"]["error"]
@@ -78,8 +201,9 @@ def test_a_cluster_loses_nothing_when_a_worker_is_killed(dask_cluster, tmp_path)
 
         def run():
             try:
+                # Chunks of 5 decks: the victim holds chunks done and due when it dies.
                 outcome["frame"] = korven.batch.run(decks, client=dask_cluster.address,
-                                                    progress=False)
+                                                    progress=False, chunk_size=5)
             except BaseException as e:  # noqa: BLE001 - reported by the test below
                 outcome["error"] = e
 
@@ -115,7 +239,7 @@ def test_a_progress_bar_on_a_terminal_and_none_otherwise(tmp_path):
         "from dask.distributed import Client\n"
         f"deck = kd.read_file({str(ROOT / 'examples' / 'cantilever-sand.dat')!r})\n"
         "with Client(processes=False, dashboard_address=None) as c:\n"
-        "    f = korven.batch.run([deck] * 4, client=c)\n"
+        "    f = korven.batch.run([deck] * 7, client=c, chunk_size=3)\n"
         "print('rows', len(f))\n"
     )
     env = dict(os.environ, PYTHONPATH=str(PACKAGE_DIR))
@@ -143,6 +267,7 @@ def test_a_progress_bar_on_a_terminal_and_none_otherwise(tmp_path):
         return out.decode(errors="replace")
 
     shown = run(True)
-    assert "rows 4" in shown and "4/4" in shown and "100%" in shown
+    # Seven analyses in chunks of three: the bar counts analyses.
+    assert "rows 7" in shown and "7/7" in shown and "100%" in shown
     quiet = run(False)
-    assert "rows 4" in quiet and "4/4" not in quiet
+    assert "rows 7" in quiet and "7/7" not in quiet
