@@ -50,7 +50,7 @@ export function depthScale(unitSystem) {
   return unitSystem === 1 ? 1 / 12 : 1;
 }
 
-function downloadText(text, name, type) {
+export function downloadText(text, name, type) {
   const url = URL.createObjectURL(new Blob([text], { type }));
   const a = el("a", { href: url, download: name });
   document.body.append(a);
@@ -58,7 +58,6 @@ function downloadText(text, name, type) {
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
-export { downloadText };
 
 export function svgText(svg) {
   const clone = svg.cloneNode(true);
@@ -144,8 +143,10 @@ function supportsOf(p) {
     n: t.number[i],
     depth: t.depth[i],
     angle: t.angle[i],
-    horizontal: t.force_per_station[i],
+    horizontal: t.horizontal_force[i],
     perSupport: t.force_per_support[i],
+    waleReaction: t.wale_reaction ? t.wale_reaction[i] : null,
+    waleMoment: t.wale_moment ? t.wale_moment[i] : null,
   }));
 }
 
@@ -196,6 +197,7 @@ export function drawResults(root, data) {
   function outcomeCell(p) {
     const badge = el("span", { class: "outcome " + p.outcome, "data-outcome": p.outcome }, outcomes[p.outcome] || p.outcome);
     const detail = [];
+    if (p.outcome === "deflection-exceeded" && p.stations_exceeded != null) detail.push("at " + p.stations_exceeded + " stations");
     if (p.failure) detail.push(p.failure);
     if (p.errors && p.errors.length) detail.push(p.errors.join("; "));
     if (!p.stations.length && !detail.length) detail.push("no results");
@@ -209,9 +211,14 @@ export function drawResults(root, data) {
   }
 
   function supportLines(p) {
-    return supportsOf(p).map(
+    const list = supportsOf(p);
+    const lines = list.map(
       (s) => (s.kind === "tie back" ? "Tie back " : "Strut ") + s.n + " at " + depthText(s.depth) + ": " + num(s.horizontal) + " " + U.force + "/station horizontal, " + num(s.perSupport) + " " + U.force + " per " + s.kind
     );
+    for (const s of list) {
+      if (s.waleReaction != null && isFinite(s.waleReaction)) lines.push("Wale at " + s.kind + " " + s.n + ": reaction " + num(s.waleReaction) + " " + U.force + ", max. moment " + num(s.waleMoment) + " " + U.force + "-" + U.depth);
+    }
+    return lines;
   }
 
   function drawSummary() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Browser tests of the HTML view: every example's page in headless Chromium.
-# Screenshots of two examples land in build/release/view-test/ for a person to look at.
+# Screenshots of two examples land in build/release/view-test/ for a person to look at;
+# the studio's in build/studio-test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 korven=build/release/korven
@@ -20,4 +21,10 @@ if [ "$status" -eq 77 ]; then
   echo "SKIP view browser tests: Chromium cannot start on this machine"
   exit 0
 fi
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+
+# The studio: the page built around the WebAssembly engine, used through its
+# forms and deck editor. Screenshots and figures land in build/studio-test/.
+[ -f build/wasm/korven-engine.wasm ] || cmake --workflow --preset wasm
+node view/studio/build.mjs --engine build/wasm --out build/web/korven-studio.html --clock 2024,3,5,9,7,3
+node tests/view/studio_test.mjs "$korven" build/web/korven-studio.html . build/studio-test

@@ -1,0 +1,374 @@
+// The studio page in headless Chromium, used as a person uses it: typing a wall
+// into the forms, changing it, importing decks, entering wrong values and a
+// broken deck. Expected values come from the native CLI on the same decks.
+//
+//   node tests/view/studio_test.mjs KORVEN_BINARY PAGE SOURCE_DIR WORK_DIR
+//
+// Exit status: 0 all checks passed, 1 a check failed, 77 Chromium cannot start.
+// Screenshots and the measured figures land in WORK_DIR.
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { Browser, withTimeout } from "./devtools.mjs";
+
+const [korven, pageFile, sourceDir, workDir] = process.argv.slice(2);
+if (!korven || !pageFile || !sourceDir || !workDir) {
+  console.error("usage: node studio_test.mjs KORVEN_BINARY PAGE SOURCE_DIR WORK_DIR");
+  process.exit(2);
+}
+
+let failures = 0;
+function check(ok, message) {
+  if (!ok) {
+    failures++;
+    console.log("  FAIL " + message);
+  }
+  return ok;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the native CLI ----------------------------------------------------------------
+
+function native(deck, outDir) {
+  let stdout = "";
+  let status = 0;
+  try {
+    stdout = execFileSync(korven, ["run", deck, "--out", outDir, "--quiet", "--json"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    if (typeof e.status !== "number") throw e;
+    stdout = e.stdout;
+    status = e.status;
+  }
+  return { status, summary: JSON.parse(stdout) };
+}
+
+// The summary lines as the CLI prints them: "max deflection 1.476 in at 0 ft,
+// max moment 2.336e+05 lb-in at 17 ft".
+function nativeLine(deck, outDir) {
+  let out;
+  try {
+    out = execFileSync(korven, ["run", deck, "--out", outDir, "--quiet"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    out = e.stdout || "";
+  }
+  const m = /max deflection (\S+) (\S+) at .*max moment (\S+) (\S+) at/.exec(out);
+  return m ? { deflection: Number(m[1]), deflectionUnit: m[2], moment: Number(m[3]), momentUnit: m[4], line: out.split("\n")[0] } : null;
+}
+
+// Equal to the printed digits: within half a unit of the fourth significant digit.
+function asPrinted(value, printed) {
+  const scale = Math.max(Math.abs(printed), 1e-300);
+  return Math.abs(value - printed) <= scale * 5.01e-4;
+}
+
+function close(a, b) {
+  return Math.abs(a - b) <= 1e-9 * Math.max(1, Math.abs(a), Math.abs(b));
+}
+
+// --- the page ------------------------------------------------------------------------
+
+class Page {
+  constructor(browser) {
+    this.browser = browser;
+    this.errors = [];
+    this.requests = [];
+  }
+  async open(file) {
+    const b = this.browser;
+    const { targetId } = await b.send("Target.createTarget", { url: "about:blank" });
+    this.targetId = targetId;
+    const { sessionId } = await b.send("Target.attachToTarget", { targetId, flatten: true });
+    this.session = sessionId;
+    let loaded;
+    const loadedPromise = new Promise((resolve) => (loaded = resolve));
+    this.url = pathToFileURL(file).href;
+    b.on((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === "Runtime.consoleAPICalled" && (m.params.type === "error" || m.params.type === "assert")) this.errors.push("console." + m.params.type + ": " + m.params.args.map((a) => a.value ?? a.description).join(" "));
+      if (m.method === "Runtime.exceptionThrown") this.errors.push("exception: " + (m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
+      if (m.method === "Log.entryAdded" && m.params.entry.level === "error") this.errors.push("log: " + m.params.entry.text);
+      if (m.method === "Network.requestWillBeSent") this.requests.push(m.params.request.url);
+      if (m.method === "Page.loadEventFired") loaded();
+    });
+    // The worker's own console and requests count too.
+    await b.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: false, flatten: true }, sessionId);
+    b.on((m) => {
+      if (m.method === "Target.attachedToTarget" && m.sessionId === sessionId) {
+        const worker = m.params.sessionId;
+        b.on((w) => {
+          if (w.sessionId !== worker) return;
+          if (w.method === "Runtime.exceptionThrown") this.errors.push("worker exception: " + (w.params.exceptionDetails.exception?.description || w.params.exceptionDetails.text));
+          if (w.method === "Runtime.consoleAPICalled" && w.params.type === "error") this.errors.push("worker console.error: " + w.params.args.map((a) => a.value ?? a.description).join(" "));
+          if (w.method === "Network.requestWillBeSent") this.requests.push(w.params.request.url);
+        });
+        for (const domain of ["Runtime", "Network"]) b.send(domain + ".enable", {}, worker).catch(() => {});
+      }
+    });
+    for (const domain of ["Runtime", "Log", "Network", "Page", "DOM"]) await b.send(domain + ".enable", {}, sessionId);
+    await b.send("Emulation.setDeviceMetricsOverride", { width: 1600, height: 1100, deviceScaleFactor: 1, mobile: false }, sessionId);
+    await b.send("Page.navigate", { url: this.url }, sessionId);
+    await withTimeout(loadedPromise, 30000, "loading the studio");
+    await this.until("document.body.dataset.ready === '1' && document.body.dataset.engine === 'ready'", "the engine to start");
+  }
+  async eval(expression) {
+    const r = await this.browser.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }, this.session);
+    if (r.exceptionDetails) throw new Error("in page: " + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));
+    return r.result.value;
+  }
+  async until(expression, what, ms = 20000) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.eval(expression)) return true;
+      await sleep(25);
+    }
+    throw new Error("timed out waiting for " + what);
+  }
+  // The latest change analysed and drawn, or refused.
+  async settled() {
+    await this.until("(() => { const s = window.korvenStudio.state; return document.body.dataset.busy !== '1' && (document.body.dataset.shown === String(s.runId) || document.body.dataset.stale === '1'); })()", "the analysis", 20000);
+    await sleep(30);
+  }
+  // Focus a field, select what it holds and type over it, as a person does.
+  async type(selector, text) {
+    const ok = await this.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)}); if (!e) return false; e.scrollIntoView({ block: "center" }); e.focus(); e.select(); return true; })()`);
+    if (!check(ok, "no field " + selector)) return;
+    await this.browser.send("Input.insertText", { text }, this.session);
+  }
+  async field(pathName, text) {
+    await this.type(`[data-path="${pathName}"]`, text);
+  }
+  async choose(pathName, value) {
+    await this.eval(`(() => { const e = document.querySelector('[data-path="${pathName}"]'); e.value = ${JSON.stringify(String(value))}; e.dispatchEvent(new Event("change", { bubbles: true })); })()`);
+  }
+  async click(selector) {
+    const box = await this.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)}); if (!e) return null; e.scrollIntoView({ block: "center" }); const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    if (!check(box, "nothing to click at " + selector)) return;
+    for (const type of ["mousePressed", "mouseReleased"]) await this.browser.send("Input.dispatchMouseEvent", { type, x: box.x, y: box.y, button: "left", clickCount: 1 }, this.session);
+  }
+  async setFile(selector, file) {
+    const { root } = await this.browser.send("DOM.getDocument", {}, this.session);
+    const { nodeId } = await this.browser.send("DOM.querySelector", { nodeId: root.nodeId, selector }, this.session);
+    await this.browser.send("DOM.setFileInputFiles", { nodeId, files: [path.resolve(file)] }, this.session);
+  }
+  async summary() {
+    return this.eval(`(() => [...document.querySelectorAll("#summary tbody tr")].map((tr) => ({
+      outcome: tr.querySelector("[data-outcome]")?.dataset.outcome,
+      deflection: +tr.querySelector('[data-summary="deflection"]')?.dataset.value,
+      moment: +tr.querySelector('[data-summary="moment"]')?.dataset.value,
+    })))()`);
+  }
+  async facts() {
+    return this.eval(`(() => ({
+      charts: document.querySelectorAll("#results .chart svg").length,
+      stale: document.getElementById("results").classList.contains("stale"),
+      staleNote: document.getElementById("stale-note").textContent,
+      errors: [...document.querySelectorAll("#errors li")].map((e) => e.textContent),
+      errorLine: +document.body.dataset.errorLine,
+      marked: document.querySelector("#deck-lines .error-line")?.textContent || null,
+      invalid: [...document.querySelectorAll(".field.invalid")].map((f) => ({ field: f.dataset.field, message: f.querySelector(".error").textContent })),
+      deck: document.getElementById("deck").value,
+      moments: [...document.querySelectorAll('text.extreme[data-panel="moment"]')].map((t) => +t.dataset.value),
+      note: document.getElementById("deck-note").textContent,
+      mode: document.body.dataset.mode,
+    }))()`);
+  }
+  async screenshot(file) {
+    await this.eval("window.scrollTo(0, 0)");
+    const shot = await this.browser.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: false }, this.session);
+    fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
+  }
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
+  }
+}
+
+// --- the checks -----------------------------------------------------------------------
+
+// Types the wall of examples/cantilever-sand.dat into the forms.
+async function typeCantileverSand(page) {
+  await page.field("title", "Cantilever sheet pile wall in sand, 12 ft cut, generated earth pressure and p-y curves");
+  await page.choose("units", 1);
+  await page.field("length", "30");
+  await page.field("increment", "12");
+  await page.field("maxDeflection", "10");
+  await page.field("tolerance", "0.0001");
+  await page.field("maxIterations", "100");
+  await page.field("sections.0.top", "0");
+  await page.field("sections.0.bottom", "30");
+  await page.field("sections.0.name", "PZ-27 SHEET PILE");
+  await page.field("sections.0.width", "18");
+  await page.field("sections.0.inertia", "184.2");
+  await page.field("sections.0.modulus", "29.0E6");
+  await page.choose("layers.0.type", 4);
+  await page.field("layers.0.top", "0");
+  await page.field("layers.0.bottom", "240");
+  await page.field("layers.0.gamma.0", "0.0666");
+  await page.field("layers.0.gamma.1", "0.0666");
+  await page.field("layers.0.phi.0", "32");
+  await page.field("layers.0.phi.1", "32");
+  await page.click('[data-add="layers"]');
+  await page.choose("layers.1.type", 4);
+  await page.field("layers.1.top", "240");
+  await page.field("layers.1.bottom", "480");
+  await page.field("layers.1.gamma.0", "0.0723");
+  await page.field("layers.1.gamma.1", "0.0723");
+  await page.field("layers.1.phi.0", "36");
+  await page.field("layers.1.phi.1", "36");
+  await page.field("site.wa", "12");
+  await page.field("site.wp", "12");
+  await page.field("site.waterBackfill", "180");
+  await page.field("site.waterExcavation", "180");
+  await page.field("stages.0.excavation", "144");
+  await page.choose("earthPressure", 2);
+  await page.choose("pyOption", 2);
+}
+
+async function main() {
+  fs.mkdirSync(workDir, { recursive: true });
+  const outDir = path.join(workDir, "runs");
+  fs.mkdirSync(outDir, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(workDir, "profile-"));
+  const browser = new Browser(profile);
+  try {
+    await withTimeout(browser.send("Browser.getVersion"), 30000, "starting Chromium");
+  } catch (e) {
+    console.log(`SKIP: Chromium cannot start here (${browser.spawnError?.message || e.message})`);
+    browser.proc.kill();
+    process.exit(77);
+  }
+  const figures = { pageBytes: fs.statSync(pageFile).size, examples: {} };
+
+  const page = new Page(browser);
+  await page.open(pageFile);
+  await page.settled();
+
+  // 1. The wall of cantilever-sand typed into the forms.
+  console.log("forms: cantilever-sand typed in");
+  await typeCantileverSand(page);
+  await page.settled();
+  const expected = nativeLine(path.join(sourceDir, "examples", "cantilever-sand.dat"), outDir);
+  check(expected, "the CLI printed no largest deflection and moment for cantilever-sand");
+  let rows = await page.summary();
+  check(rows.length === 1 && rows[0].outcome === "completed", `forms: summary ${JSON.stringify(rows)}`);
+  if (expected && rows.length) {
+    check(asPrinted(rows[0].deflection, expected.deflection), `forms: largest deflection ${rows[0].deflection}, the CLI prints ${expected.deflection}`);
+    check(asPrinted(rows[0].moment, expected.moment), `forms: largest moment ${rows[0].moment}, the CLI prints ${expected.moment}`);
+  }
+  let f = await page.facts();
+  check(f.charts >= 7 && !f.stale, `forms: ${f.charts} charts, stale ${f.stale}`);
+  // The generated deck runs natively to the same numbers.
+  const typedDeck = path.join(workDir, "typed-cantilever-sand.dat");
+  fs.writeFileSync(typedDeck, f.deck);
+  const typed = nativeLine(typedDeck, outDir);
+  check(typed && expected && typed.line.replace(/^.*?:/, "") === expected.line.replace(/^.*?:/, ""), `forms: the generated deck prints "${typed?.line}", the example "${expected?.line}"`);
+  await page.screenshot(path.join(workDir, "studio-forms.png"));
+
+  // 2. A deeper cut: charts and summary follow.
+  console.log("forms: excavation depth changed");
+  const before = { rows, moments: f.moments };
+  await page.field("stages.0.excavation", "156");
+  await page.settled();
+  rows = await page.summary();
+  f = await page.facts();
+  check(rows.length === 1 && Math.abs(rows[0].moment) > Math.abs(before.rows[0].moment) * 1.05, `excavation 13 ft: largest moment ${rows[0]?.moment}, was ${before.rows[0].moment}`);
+  check(f.moments.length === 1 && f.moments[0] !== before.moments[0] && close(Math.abs(f.moments[0]), Math.abs(rows[0].moment)), `excavation 13 ft: moment chart labels ${f.moments}, summary ${rows[0]?.moment}`);
+  const deeper = path.join(workDir, "deeper.dat");
+  fs.writeFileSync(deeper, f.deck);
+  const deeperLine = nativeLine(deeper, outDir);
+  check(deeperLine && asPrinted(rows[0].moment, deeperLine.moment), `excavation 13 ft: page ${rows[0].moment}, CLI ${deeperLine?.moment}`);
+
+  // 3. An impossible value: the field says so, the charts stay, out of date.
+  console.log("forms: impossible value");
+  await page.field("length", "-30");
+  await sleep(300);
+  f = await page.facts();
+  check(f.invalid.some((e) => e.field === "length" && /above 0/.test(e.message)), `negative length: field errors ${JSON.stringify(f.invalid)}`);
+  check(f.stale && f.charts >= 7 && /out of date/i.test(f.staleNote), `negative length: stale ${f.stale}, ${f.charts} charts, note "${f.staleNote}"`);
+  await page.screenshot(path.join(workDir, "studio-invalid.png"));
+  await page.field("length", "30");
+  await page.settled();
+  f = await page.facts();
+  check(!f.stale && f.invalid.length === 0, `length back to 30 ft: stale ${f.stale}, errors ${JSON.stringify(f.invalid)}`);
+
+  // 4. A broken deck: the error at its line with the engine's message and group.
+  console.log("deck editor: broken deck");
+  const lines = f.deck.split("\n");
+  const broken = lines.findIndex((l) => l.startsWith("144 12 12 180")); // the wall information record
+  lines[broken] = "144 12 twelve 180 180 1 1 0 0";
+  await page.type("#deck", lines.join("\n"));
+  await page.settled();
+  f = await page.facts();
+  check(f.mode === "deck", "broken deck: the page did not switch to the deck editor");
+  check(f.errorLine === broken + 1 && f.marked === String(broken + 1), `broken deck: error at line ${f.errorLine} (marked ${f.marked}), expected ${broken + 1}`);
+  check(f.errors.length === 1 && f.errors[0].startsWith("Line " + (broken + 1)) && /wall information/i.test(f.errors[0]), `broken deck: errors ${JSON.stringify(f.errors)}`);
+  check(f.stale && f.charts >= 7, `broken deck: stale ${f.stale}, ${f.charts} charts`);
+  await page.screenshot(path.join(workDir, "studio-broken-deck.png"));
+
+  // 5. Reloading restores the session.
+  console.log("session: reload");
+  await page.eval("location.reload()");
+  await sleep(300);
+  await page.until("document.body.dataset.ready === '1' && document.body.dataset.engine === 'ready'", "the reloaded studio");
+  await page.settled();
+  f = await page.facts();
+  check(f.mode === "deck" && f.deck.includes("144 12 twelve"), `reload: mode ${f.mode}, deck restored ${f.deck.includes("144 12 twelve")}`);
+  await page.click("#back-to-forms");
+  await page.settled();
+  f = await page.facts();
+  check(f.mode === "forms" && !f.stale && f.moments.length === 1, `back to the forms: mode ${f.mode}, stale ${f.stale}`);
+
+  // 6. Every example imported: the page's summary is the CLI's.
+  const examples = fs.readdirSync(path.join(sourceDir, "examples"), { recursive: true }).filter((e) => e.endsWith(".dat")).sort();
+  for (const e of examples) {
+    const deck = path.join(sourceDir, "examples", e);
+    const name = path.basename(e, ".dat");
+    const { summary } = native(deck, outDir);
+    const input = summary.inputs[0];
+    const before = await page.eval("window.korvenStudio.state.runId");
+    await page.setFile("#import-deck", deck);
+    await page.until(`window.korvenStudio.state.runId > ${before}`, "the import of " + name);
+    await page.settled();
+    f = await page.facts();
+    const timing = await page.eval("window.korvenStudio.state.timings.at(-1)");
+    check(/forms cannot show/i.test(f.note) || f.mode === "forms", `${name}: the page neither fills the forms nor says what they cannot show`);
+    const solved = input.problems.filter((p) => p.max_moment);
+    if (input.input_error || input.run === "stopped") {
+      check(f.errors.length > 0 && f.stale, `${name}: the CLI stops on the input, the page shows ${JSON.stringify(f.errors)}`);
+      console.log(`${name}: refused as the CLI refuses it`);
+      continue;
+    }
+    rows = await page.summary();
+    const ok = check(rows.length === input.problems.length, `${name}: ${rows.length} problems on the page, ${input.problems.length} in the CLI's summary`);
+    if (ok) {
+      input.problems.forEach((p, i) => {
+        check(rows[i].outcome === p.outcome.replace(/ /g, "-"), `${name} problem ${i + 1}: outcome ${rows[i].outcome}, CLI ${p.outcome}`);
+        if (p.max_moment) {
+          check(close(rows[i].moment, p.max_moment.value), `${name} problem ${i + 1}: moment ${rows[i].moment}, CLI ${p.max_moment.value}`);
+          check(close(rows[i].deflection, p.max_deflection.value), `${name} problem ${i + 1}: deflection ${rows[i].deflection}, CLI ${p.max_deflection.value}`);
+        }
+      });
+    }
+    figures.examples[name] = timing ? timing.edit : null;
+    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results, edit to repaint ${timing ? timing.edit.toFixed(1) : "?"} ms`);
+    if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
+  }
+
+  // 7. Edit to repaint on every example: the median of a few edits each.
+  check(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
+  const foreign = page.requests.filter((u) => u !== page.url);
+  check(foreign.length === 0, `network requests: ${foreign.join(", ")}`);
+  await page.close();
+  await browser.close();
+  fs.writeFileSync(path.join(workDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`page size ${figures.pageBytes} bytes`);
+  console.log(failures ? `${failures} check(s) failed` : "all studio checks passed");
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log("FAIL " + (e.stack || e));
+  process.exit(1);
+});

@@ -1,0 +1,109 @@
+// Writes the studio as one self-contained page: the engine's module as base64,
+// its worker as text, the vendored chart library and the studio's modules
+// bundled into one inline module script. No file of the page is fetched later.
+//
+//   node view/studio/build.mjs --engine build/wasm --out build/web/korven-studio.html
+//        [--deck FILE] [--clock 2024,3,5,9,7,3]
+
+import { readFileSync, writeFileSync, mkdirSync, renameSync } from "node:fs";
+import { dirname, resolve, relative, basename } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "../..");
+
+function args(argv) {
+  const out = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith("--")) throw new Error("unexpected argument " + argv[i]);
+    out[argv[i].slice(2)] = argv[i + 1];
+  }
+  return out;
+}
+
+// ES modules to one script: each module becomes a function whose result is
+// its exports, and an import becomes a read of that object.
+export function bundle(entry) {
+  const order = [];
+  const seen = new Map();
+  const ident = (file) => "__module_" + relative(root, file).replace(/[^A-Za-z0-9]/g, "_");
+  function visit(file) {
+    if (seen.has(file)) return;
+    seen.set(file, true);
+    let text = readFileSync(file, "utf8");
+    const imports = [];
+    text = text.replace(/^import\s*\{([^}]*)\}\s*from\s*"([^"]+)";?$/gm, (_, names, spec) => {
+      const target = resolve(dirname(file), spec);
+      imports.push(target);
+      const list = names.split(",").map((n) => n.trim()).filter(Boolean).map((n) => n.replace(/\s+as\s+/, ": "));
+      return "const { " + list.join(", ") + " } = " + ident(target) + ";";
+    });
+    if (/^import\s/m.test(text)) throw new Error(file + ": only `import { ... } from \"./file.js\"` is bundled");
+    const exported = [];
+    text = text.replace(/^export\s+(async\s+function|function|const|let|class)\s+([A-Za-z_$][\w$]*)/gm, (_, kind, name) => {
+      exported.push(name);
+      return kind + " " + name;
+    });
+    if (/^export\s/m.test(text)) throw new Error(file + ": an export form the bundler does not know");
+    for (const target of imports) visit(target);
+    order.push("const " + ident(file) + " = (() => {\n" + text + "\nreturn { " + exported.join(", ") + " };\n})();");
+  }
+  visit(resolve(entry));
+  return order.join("\n");
+}
+
+function stripExports(text) {
+  return text.replace(/^export\s+(?=async\s+function|function|const|let|class)/gm, "");
+}
+
+// Text placed inside a <script> element must not close it.
+function scriptSafe(text) {
+  return text.replace(/<\/(script)/gi, "<\\/$1").replace(/<!--/g, "<\\!--");
+}
+
+function version() {
+  const m = /project\(\s*korven\s+VERSION\s+([0-9.]+)/i.exec(readFileSync(resolve(root, "CMakeLists.txt"), "utf8"));
+  return m ? m[1] : "";
+}
+
+export function buildPage({ engine, deck, clock }) {
+  const engineDir = resolve(engine);
+  const wasm = readFileSync(resolve(engineDir, "korven-engine.wasm"));
+  const worker = [
+    readFileSync(resolve(engineDir, "korven-engine.js"), "utf8"),
+    stripExports(readFileSync(resolve(engineDir, "korven.mjs"), "utf8")),
+    readFileSync(resolve(here, "worker.js"), "utf8"),
+  ].join("\n;\n");
+  const data = {
+    version: version(),
+    deck: deck ? readFileSync(deck, "latin1") : null,
+    deckName: deck ? basename(deck) : null,
+    clock: clock ? clock.split(",").map(Number) : null,
+  };
+  const parts = {
+    VIEW_CSS: readFileSync(resolve(root, "view/view.css"), "utf8"),
+    STUDIO_CSS: readFileSync(resolve(here, "studio.css"), "utf8"),
+    VERSION: data.version,
+    DATA: JSON.stringify(data).replace(/</g, "\\u003c"),
+    WASM: wasm.toString("base64"),
+    WORKER: scriptSafe(worker),
+    D3: scriptSafe(readFileSync(resolve(root, "view/vendor/d3/d3.min.js"), "utf8")),
+    PLOT: scriptSafe(readFileSync(resolve(root, "view/vendor/plot/plot.umd.min.js"), "utf8")),
+    STUDIO: scriptSafe(bundle(resolve(here, "studio.js"))),
+  };
+  return readFileSync(resolve(here, "page.html"), "utf8").replace(/@([A-Z_]+)@/g, (whole, key) => (key in parts ? parts[key] : whole));
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const a = args(process.argv.slice(2));
+  if (!a.engine || !a.out) {
+    console.error("usage: node view/studio/build.mjs --engine DIR --out FILE [--deck FILE] [--clock Y,M,D,h,m,s]");
+    process.exit(2);
+  }
+  const html = buildPage(a);
+  mkdirSync(dirname(resolve(a.out)), { recursive: true });
+  const temp = resolve(a.out) + ".part";
+  writeFileSync(temp, html);
+  renameSync(temp, resolve(a.out));
+  console.log(a.out + ": " + html.length + " bytes");
+}
