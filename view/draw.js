@@ -207,7 +207,7 @@ export function drawResults(root, data) {
   function extremeCell(p, key, unit) {
     const s = extremeOf(p.stations, key);
     if (!s) return el("td", {}, "–");
-    return el("td", { "data-summary": key, "data-value": String(s[key]) }, num(s[key]) + " " + unit + " at " + depthText(s.depth));
+    return el("td", { "data-summary": key, "data-value": String(s[key]), "data-depth": String(s.x) }, num(s[key]) + " " + unit + " at " + depthText(s.depth));
   }
 
   function supportLines(p) {
@@ -235,7 +235,7 @@ export function drawResults(root, data) {
           { "data-problem": String(p.number ?? "") },
           el("td", {}, el("span", { class: "swatch", style: "background:" + p.color }), p.label),
           outcomeCell(p),
-          el("td", {}, p.iterations != null ? String(p.iterations) : "–"),
+          el("td", { "data-iterations": String(p.iterations ?? "") }, p.iterations != null ? String(p.iterations) : "–"),
           extremeCell(p, "deflection", U.length),
           extremeCell(p, "moment", U.moment),
           extremeCell(p, "shear", U.force),

@@ -25,6 +25,10 @@ fi
 
 # The studio: the page built around the WebAssembly engine, used through its
 # forms and deck editor. Screenshots and figures land in build/studio-test/.
+if ! grep -q '"name": "wasm"' CMakePresets.json; then
+  echo "studio browser tests: this tree has no wasm preset to build the engine with"
+  exit 0
+fi
 [ -f build/wasm/korven-engine.wasm ] || cmake --workflow --preset wasm
 node view/studio/build.mjs --engine build/wasm --out build/web/korven-studio.html --clock 2024,3,5,9,7,3
 node tests/view/studio_test.mjs "$korven" build/web/korven-studio.html . build/studio-test

@@ -121,14 +121,15 @@ class Page {
   async until(expression, what, ms = 20000) {
     const end = Date.now() + ms;
     while (Date.now() < end) {
-      if (await this.eval(expression)) return true;
+      // A page being reloaded has no body for a moment.
+      if (await this.eval(expression).catch(() => false)) return true;
       await sleep(25);
     }
-    throw new Error("timed out waiting for " + what);
+    throw new Error("timed out waiting for " + what + (this.errors.length ? "; page errors: " + this.errors.join(" | ") : ""));
   }
   // The latest change analysed and drawn, or refused.
   async settled() {
-    await this.until("(() => { const s = window.korvenStudio.state; return document.body.dataset.busy !== '1' && (document.body.dataset.shown === String(s.runId) || document.body.dataset.stale === '1'); })()", "the analysis", 20000);
+    await this.until("document.body.dataset.settled === String(window.korvenStudio.state.runId)", "the analysis", 20000);
     await sleep(30);
   }
   // Focus a field, select what it holds and type over it, as a person does.
@@ -156,8 +157,11 @@ class Page {
   async summary() {
     return this.eval(`(() => [...document.querySelectorAll("#summary tbody tr")].map((tr) => ({
       outcome: tr.querySelector("[data-outcome]")?.dataset.outcome,
-      deflection: +tr.querySelector('[data-summary="deflection"]')?.dataset.value,
-      moment: +tr.querySelector('[data-summary="moment"]')?.dataset.value,
+      iterations: tr.querySelector("[data-iterations]")?.dataset.iterations,
+      ...Object.fromEntries(["deflection", "moment", "shear", "soil"].flatMap((k) => {
+        const cell = tr.querySelector('[data-summary="' + k + '"]');
+        return [[k, cell ? +cell.dataset.value : null], [k + "Depth", cell ? +cell.dataset.depth : null]];
+      })),
     })))()`);
   }
   async facts() {
@@ -296,7 +300,7 @@ async function main() {
   // 4. A broken deck: the error at its line with the engine's message and group.
   console.log("deck editor: broken deck");
   const lines = f.deck.split("\n");
-  const broken = lines.findIndex((l) => l.startsWith("144 12 12 180")); // the wall information record
+  const broken = lines.findIndex((l) => /^\d+ 12 12 180 180 /.test(l)); // the wall information record
   lines[broken] = "144 12 twelve 180 180 1 1 0 0";
   await page.type("#deck", lines.join("\n"));
   await page.settled();
@@ -345,20 +349,24 @@ async function main() {
     if (ok) {
       input.problems.forEach((p, i) => {
         check(rows[i].outcome === p.outcome.replace(/ /g, "-"), `${name} problem ${i + 1}: outcome ${rows[i].outcome}, CLI ${p.outcome}`);
-        if (p.max_moment) {
-          check(close(rows[i].moment, p.max_moment.value), `${name} problem ${i + 1}: moment ${rows[i].moment}, CLI ${p.max_moment.value}`);
-          check(close(rows[i].deflection, p.max_deflection.value), `${name} problem ${i + 1}: deflection ${rows[i].deflection}, CLI ${p.max_deflection.value}`);
+        check(rows[i].iterations === String(p.iterations ?? ""), `${name} problem ${i + 1}: ${rows[i].iterations} iterations, CLI ${p.iterations}`);
+        // The summary gives each largest value with its sign; the CLI its size.
+        for (const [key, cli] of [["deflection", "max_deflection"], ["moment", "max_moment"], ["shear", "max_shear"], ["soil", "max_soil_reaction"]]) {
+          if (!p[cli]) continue;
+          const same = rows[i][key] !== null && close(Math.abs(rows[i][key]), Math.abs(p[cli].value)) && close(rows[i][key + "Depth"], p[cli].depth);
+          check(same, `${name} problem ${i + 1}: ${key} ${rows[i][key]} at ${rows[i][key + "Depth"]}, CLI ${p[cli].value} at ${p[cli].depth}`);
         }
       });
     }
     figures.examples[name] = timing ? timing.edit : null;
-    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results, edit to repaint ${timing ? timing.edit.toFixed(1) : "?"} ms`);
+    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results, edit to repaint ${timing ? timing.edit.toFixed(1) : "?"} ms (analysis ${timing?.analyse.toFixed(1)}, drawing ${timing?.draw.toFixed(1)})`);
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
 
   // 7. Edit to repaint on every example: the median of a few edits each.
   check(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
-  const foreign = page.requests.filter((u) => u !== page.url);
+  // The worker's blob: URL is the page's own memory, not the network.
+  const foreign = page.requests.filter((u) => u !== page.url && !u.startsWith("blob:"));
   check(foreign.length === 0, `network requests: ${foreign.join(", ")}`);
   await page.close();
   await browser.close();

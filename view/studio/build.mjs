@@ -91,7 +91,7 @@ export function buildPage({ engine, deck, clock }) {
     PLOT: scriptSafe(readFileSync(resolve(root, "view/vendor/plot/plot.umd.min.js"), "utf8")),
     STUDIO: scriptSafe(bundle(resolve(here, "studio.js"))),
   };
-  return readFileSync(resolve(here, "page.html"), "utf8").replace(/@([A-Z_]+)@/g, (whole, key) => (key in parts ? parts[key] : whole));
+  return readFileSync(resolve(here, "page.html"), "utf8").replace(/@([A-Z0-9_]+)@/g, (whole, key) => (key in parts ? parts[key] : whole));
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

@@ -221,10 +221,11 @@ function drawSketch() {
   const scale = length > 0 && isFinite(length) ? (H - top - 20) / Math.max(length, ...w.layers.map((l) => l.bottom * toDepth).filter(isFinite)) : 1;
   const y = (d) => top + d * scale;
   const svg = svgEl("svg", { width: W, height: H, viewBox: `0 0 ${W} ${H}`, "data-sketch": "1" });
-  const colors = ["#d7ccc8", "#c5e1a5", "#ffe0b2", "#b3e5fc", "#e1bee7", "#cfd8dc", "#f8bbd0"];
+  // Soft clay, stiff clays, sand, silt, rock, weak rock: earth tones, none of them water blue.
+  const colors = ["#bcaaa4", "#a1887f", "#d7ccc8", "#ffe082", "#c5e1a5", "#90a4ae", "#b0bec5"];
   w.layers.forEach((l, i) => {
     if (!isFinite(l.top) || !isFinite(l.bottom)) return;
-    svg.append(svgEl("rect", { x: 10, y: y(l.top * toDepth), width: W - 60, height: Math.max(0, (l.bottom - l.top) * toDepth * scale), fill: colors[(l.type - 1 + 7) % 7], opacity: 0.8 }));
+    svg.append(svgEl("rect", { x: 10, y: y(l.top * toDepth), width: W - 60, height: Math.max(0, (l.bottom - l.top) * toDepth * scale), fill: colors[(((l.type - 1) % 7) + 7) % 7], opacity: 0.8 }));
     const model = SOIL_MODELS.find((m) => m.code === l.type);
     svg.append(svgEl("text", { x: 14, y: y(l.top * toDepth) + 12, "font-size": 10, fill: "#444" }, model ? model.name : "type " + l.type));
   });
@@ -288,6 +289,7 @@ deckArea.addEventListener("input", () => {
   if (state.mode !== "deck") setMode("deck", "The deck was edited by hand; the forms no longer write it.");
   state.deck = deckArea.value;
   markLines(0);
+  saveSession();
   schedule();
 });
 
@@ -364,6 +366,7 @@ function changed() {
     markStale(true, "a value in the forms is not valid.");
     clearTimeout(timer);
     state.runId++; // a run already on its way is stale now
+    settle(state.runId);
     return;
   }
   state.deck = deckText(state.wall);
@@ -379,6 +382,12 @@ function schedule() {
     worker.postMessage({ type: "run", id, deck: state.deck, clock: page.clock || undefined, inputName: state.name + ".dat", reportName: state.name + ".out", plotName: state.name + ".plt", version: page.version });
     document.body.setAttribute("data-busy", "1");
   }, DEBOUNCE_MS);
+}
+
+// The change `id` has been dealt with: drawn, refused or found invalid.
+function settle(id) {
+  document.body.setAttribute("data-busy", "0");
+  document.body.setAttribute("data-settled", String(id));
 }
 
 function outcomeSlug(outcome) {
@@ -415,11 +424,17 @@ function onWorkerMessage(event) {
     document.body.setAttribute("data-engine", "ready");
     return;
   }
+  if (m.type === "failure" && m.id === 0) {
+    showErrors([m.message], "engine");
+    document.body.setAttribute("data-engine", "failed");
+    return;
+  }
   if (m.id !== state.runId) return; // a newer change is on its way
   document.body.setAttribute("data-busy", "0");
   if (m.type === "failure") {
     showErrors([m.message], "engine");
     markStale(true, "the engine failed.");
+    settle(m.id);
     return;
   }
   const r = m.result;
@@ -429,6 +444,7 @@ function onWorkerMessage(event) {
     if (state.mode === "deck" || r.error_line) markLines(r.error_line);
     markStale(true, "the engine refused the deck.");
     document.body.setAttribute("data-error-line", String(r.error_line || 0));
+    settle(m.id);
     return;
   }
   showErrors([]);
@@ -442,6 +458,7 @@ function onWorkerMessage(event) {
   requestAnimationFrame(() => {
     state.timings.push({ analyse: m.ms, draw: paint - t0, edit: performance.now() - state.editAt - DEBOUNCE_MS });
     document.body.setAttribute("data-shown", String(m.id));
+    settle(m.id);
   });
 }
 

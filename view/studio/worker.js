@@ -7,9 +7,9 @@ let engine = null;
 let pending = null;
 
 function runLatest() {
+  if (!pending || !engine) return;
   const job = pending;
   pending = null;
-  if (!job || !engine) return;
   const started = performance.now();
   try {
     const result = engine.analyse(job.deck, { clock: job.clock, inputName: job.inputName, reportName: job.reportName, plotName: job.plotName, version: job.version });
