@@ -324,7 +324,21 @@ async function main() {
   f = await page.facts();
   check(f.mode === "forms" && !f.stale && f.moments.length === 1, `back to the forms: mode ${f.mode}, stale ${f.stale}`);
 
-  // 6. Every example imported: the page's summary is the CLI's.
+  // 6. The example session opened from its file: the forms hold the wall and
+  // the deck they write is the example's deck, byte for byte.
+  console.log("session: examples/studio-tied-back.korven-studio.json");
+  let runBefore = await page.eval("window.korvenStudio.state.runId");
+  await page.setFile("#open-session", path.join(sourceDir, "examples", "studio-tied-back.korven-studio.json"));
+  await page.until(`window.korvenStudio.state.runId > ${runBefore}`, "the session to open");
+  await page.settled();
+  f = await page.facts();
+  check(f.mode === "forms" && f.deck === fs.readFileSync(path.join(sourceDir, "examples", "studio-tied-back.dat"), "latin1"), "session: the forms do not write examples/studio-tied-back.dat");
+  rows = await page.summary();
+  check(rows.length === 2 && rows.every((r) => r.outcome === "completed"), `session: summary ${JSON.stringify(rows)}`);
+  await page.eval("document.getElementById('input').scrollTop = 0");
+  await page.screenshot(path.join(workDir, "studio.png"));
+
+  // 7. Every example imported: the page's summary is the CLI's.
   const examples = fs.readdirSync(path.join(sourceDir, "examples"), { recursive: true }).filter((e) => e.endsWith(".dat")).sort();
   for (const e of examples) {
     const deck = path.join(sourceDir, "examples", e);
