@@ -112,6 +112,31 @@ async function openPage(browser, file, { screenshot, download } = {}) {
       operating: document.querySelector("[data-operating]")?.dataset.operating,
       pressureCharts: q('#pressure [data-chart="pressure"]').length,
       text: document.body.innerText,
+      // What a reader found hard to read: labels running into each other or
+      // out of their chart, and numbers of one table in two formats.
+      tickOverlaps: q("#panels .chart[data-panel]").flatMap((c) => {
+        const boxes = [...c.querySelectorAll('g[aria-label="x-axis tick label"] text')].map((t) => t.getBoundingClientRect());
+        return boxes.slice(1).filter((b, i) => b.left < boxes[i].right + 1).map(() => c.dataset.panel);
+      }),
+      excOverWater: (() => {
+        const sketch = document.querySelector('#panels [data-chart="sketch"] svg');
+        if (!sketch) return 0;
+        const labels = [...sketch.querySelectorAll("text")].filter((t) => t.textContent.startsWith("exc.")).map((t) => t.getBoundingClientRect());
+        const marks = [...sketch.querySelectorAll('g[aria-label="dot"] path')].map((t) => t.getBoundingClientRect());
+        return labels.filter((l) => marks.some((m) => l.left < m.right && m.left < l.right && l.top < m.bottom && m.top < l.bottom)).length;
+      })(),
+      operatingOutside: (() => {
+        const svg = document.querySelector('#py [data-chart="py"] svg');
+        if (!svg) return false;
+        const frame = svg.getBoundingClientRect();
+        return [...svg.querySelectorAll("text")].filter((t) => t.textContent.startsWith("y = ")).some((t) => {
+          const b = t.getBoundingClientRect();
+          return b.left < frame.left - 0.5 || b.right > frame.right + 0.5;
+        });
+      })(),
+      extended: document.querySelector("[data-extended]")?.dataset.extended,
+      caption: document.querySelector("[data-operating]")?.textContent || "",
+      summaryNumbers: q("#summary [data-summary]").map((td) => ({ text: td.textContent.split(" ")[0], value: +td.dataset.value })),
     };
   })()`);
   facts.hover = null;
@@ -186,6 +211,17 @@ async function checkExample(browser, example, outDir, screenshots) {
   check(f.requests.length === 0, `${name}: network requests: ${f.requests.join(", ")}`);
   check(f.renderErrors.length === 0, `${name}: parts not drawn: ${f.renderErrors.join(" | ")}`);
   check(f.charts === f.svgButtons, `${name}: ${f.charts} charts but ${f.svgButtons} SVG buttons`);
+  check(f.tickOverlaps.length === 0, `${name}: axis labels run into each other on ${f.tickOverlaps.join(", ")}`);
+  check(f.excOverWater === 0, `${name}: an excavation label lies over a water-table marker`);
+  check(!f.operatingOutside, `${name}: the operating-point label runs out of its chart`);
+  if (f.extended === "1") console.log(`  ${name}: its first p-y curve is extended to the operating point`);
+  check(f.extended !== "1" || /beyond the curve's last point/.test(f.caption), `${name}: an extended p-y curve is not said to be extended`);
+  // One format for every number: plain digits (grouped) between 1e-3 and 1e7,
+  // an exponent outside.
+  for (const n of f.summaryNumbers) {
+    const plain = Math.abs(n.value) >= 1e-3 && Math.abs(n.value) < 1e7;
+    check(plain ? /^-?[\d,]+(\.\d+)?$/.test(n.text) : /^-?\d\.\d{3}e-?\d+$/.test(n.text), `${name}: summary number ${n.text} for ${n.value}`);
+  }
 
   let runs = stationRuns(plot);
   const tables = reportTables(report);

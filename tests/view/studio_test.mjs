@@ -372,8 +372,18 @@ async function main() {
         }
       });
     }
-    figures.examples[name] = timing ? timing.edit : null;
-    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results, edit to repaint ${timing ? timing.edit.toFixed(1) : "?"} ms (analysis ${timing?.analyse.toFixed(1)}, drawing ${timing?.draw.toFixed(1)})`);
+    // Edit to repaint: three keystrokes in the deck's title, each waited for.
+    const edits = [];
+    for (let k = 0; k < 3; k++) {
+      await page.eval(`(() => { const d = document.getElementById("deck"); d.focus(); const at = d.value.indexOf("\\n"); d.setSelectionRange(at, at); })()`);
+      await page.browser.send("Input.insertText", { text: "x" }, page.session);
+      await page.settled();
+      const t = await page.eval("window.korvenStudio.state.timings.at(-1)");
+      if (t) edits.push(t.edit);
+    }
+    edits.sort((a, b) => a - b);
+    figures.examples[name] = edits.length ? edits[Math.floor(edits.length / 2)] : null;
+    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results; edit to repaint, median of three: ${figures.examples[name]?.toFixed(1)} ms (last: analysis ${timing?.analyse.toFixed(1)}, drawing ${timing?.draw.toFixed(1)})`);
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
 
@@ -385,7 +395,10 @@ async function main() {
   await page.close();
   await browser.close();
   fs.writeFileSync(path.join(workDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
-  console.log(`page size ${figures.pageBytes} bytes`);
+  const medians = Object.values(figures.examples).filter((v) => v != null).sort((a, b) => a - b);
+  figures.medianOfExamples = medians.length ? medians[Math.floor(medians.length / 2)] : null;
+  fs.writeFileSync(path.join(workDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`page size ${figures.pageBytes} bytes; edit to repaint, median over the examples ${figures.medianOfExamples?.toFixed(1)} ms`);
   console.log(failures ? `${failures} check(s) failed` : "all studio checks passed");
   process.exit(failures ? 1 : 0);
 }
