@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/deck.h"
+#include "korven/deck_fields.h"
 #include "korven/version.h"
 
 namespace py = pybind11;
@@ -203,6 +205,98 @@ RawAnalysis analyse(const py::bytes& input, bool report, bool plot, bool monitor
   return RawAnalysis{std::move(result)};
 }
 
+// ---- the deck as the engine reads it, and its description ----
+
+// Deck texts are Latin-1, as the analysis takes them.
+py::str latin1(std::string_view s) {
+  return py::reinterpret_steal<py::str>(
+      PyUnicode_DecodeLatin1(s.data(), static_cast<py::ssize_t>(s.size()), nullptr));
+}
+
+const char* kind_name(korven::deck::Kind kind) {
+  switch (kind) {
+    case korven::deck::Kind::Integer:
+      return "integer";
+    case korven::deck::Kind::Real:
+      return "real";
+    case korven::deck::Kind::Text:
+      return "text";
+  }
+  return "";
+}
+
+// {"records": [{"id", "group", "problem", "line", "end_line", "fields": [(name,
+// value, state, written)]}], "error": None or {"message", "line", "group"},
+// "unread": [lines]}; a state is 0 given, 1 null, 2 after a slash.
+py::dict read_deck(const std::string& input) {
+  korven::Deck deck;
+  {
+    py::gil_scoped_release unlocked;
+    deck = korven::read_deck(input);
+  }
+  py::list records;
+  for (const korven::DeckRecord& r : deck.records) {
+    py::list fields;
+    for (const korven::DeckField& f : r.fields) {
+      py::object value;
+      if (f.kind == korven::deck::Kind::Integer) value = py::int_(f.integer);
+      if (f.kind == korven::deck::Kind::Real) value = py::float_(f.real);
+      if (f.kind == korven::deck::Kind::Text) value = latin1(f.text);
+      fields.append(py::make_tuple(f.name, value, static_cast<int>(f.state), f.written));
+    }
+    py::dict d;
+    d["id"] = r.id;
+    d["group"] = r.group;
+    d["problem"] = r.problem;
+    d["line"] = r.line;
+    d["end_line"] = r.end_line;
+    d["fields"] = fields;
+    records.append(d);
+  }
+  py::dict out;
+  out["records"] = records;
+  out["error"] = py::none();
+  if (deck.error) {
+    py::dict e;
+    e["message"] = deck.error->message;
+    e["line"] = deck.error->line;
+    e["group"] = deck.error->group;
+    out["error"] = e;
+  }
+  py::list unread;
+  for (const std::string& line : deck.unread) unread.append(latin1(line));
+  out["unread"] = unread;
+  return out;
+}
+
+// Every record of the deck: {"id", "group", "title", "section", "fields":
+// [{"name", "kind", "english", "si", "meaning", "allowed", "fallback"}]}.
+py::list deck_fields() {
+  py::list records;
+  for (const korven::deck::Record* r : korven::deck::kRecords) {
+    py::list fields;
+    for (const korven::deck::Field& f : r->fields) {
+      py::dict d;
+      d["name"] = f.name;
+      d["kind"] = kind_name(f.kind);
+      d["english"] = f.english;
+      d["si"] = f.si;
+      d["meaning"] = f.meaning;
+      d["allowed"] = f.allowed;
+      d["fallback"] = f.fallback;
+      fields.append(d);
+    }
+    py::dict d;
+    d["id"] = r->id;
+    d["group"] = r->group;
+    d["title"] = r->title;
+    d["section"] = r->section;
+    d["fields"] = fields;
+    records.append(d);
+  }
+  return records;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korven, m) {
@@ -252,4 +346,7 @@ PYBIND11_MODULE(_korven, m) {
         py::arg("monitor"), py::arg("when"), py::arg("version"), py::arg("input_name"),
         py::arg("report_name"), py::arg("plot_name"),
         "Runs the in-memory analysis of an input data text (bytes, Latin-1).");
+  m.def("_read_deck", &read_deck, py::arg("input"),
+        "The records of an input data text (bytes, Latin-1) as the engine reads them.");
+  m.def("_deck_fields", &deck_fields, "The description of every record of the deck.");
 }

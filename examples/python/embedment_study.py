@@ -30,14 +30,15 @@ def wall_deck(ratio: float) -> kd.Deck:
     section = kd.ElasticSection.general("PZ-27 SHEET PILE", diameter=18.0, inertia=184.2,
                                         modulus=29.0e6)
     control = kd.Control(
-        units=kd.ENGLISH, earth_pressure_option=2, py_option=2, increments=increments,
+        units=kd.ENGLISH, earth_pressure_option=kd.EarthPressureOption.RANKINE,
+        py_option=kd.PyOption.GENERATED, increments=increments,
         increment_length=INCREMENT, max_deflection=20.0, tolerance=1.0e-4, excavation_depth=RETAINED,
         strip_width=12.0, wall_height=length, max_iterations=100)
     # The retained sand, then 2 ft layers to below the toe: each layer gets its
     # own five p-y curves, so the curves lie at the same depths in every wall.
     tops = [0.0] + [RETAINED + 24.0 * k for k in range(int((length - RETAINED) // 24.0) + 2)]
     bottoms = tops[1:] + [tops[-1] + 24.0]
-    layers = [kd.SoilLayer.uniform(4, top, bottom, gamma=0.0666, phi=32.0)
+    layers = [kd.SoilLayer.uniform(kd.SoilType.SAND, top, bottom, gamma=0.0666, phi=32.0)
               for top, bottom in zip(tops, bottoms)]
     problem = kd.Problem(
         title=f"Cantilever PZ-27 in sand, 10 ft retained, embedment {ratio:.1f} H",
@@ -46,7 +47,7 @@ def wall_deck(ratio: float) -> kd.Deck:
         cross_sections=[section],
         wall_information=kd.WallInformation(h=RETAINED, wa=12.0, wp=12.0, xw=length + 60.0,
                                             xwe=length + 60.0, fmod=1.0, iwat=0),
-        soil=kd.Soil(loading=1, layers=layers))
+        soil=kd.Soil(loading=kd.Loading.STATIC, layers=layers))
     return kd.Deck([problem])
 
 

@@ -7,28 +7,41 @@ group is a dataclass; `Deck.write()` gives the text the engine reads and `read()
 turns such a text back into objects, so a study can start from an existing deck,
 change one value and write it again.
 
+`read()` does not parse the text itself: the engine's own readers read it and
+hand over their records (`records()`), so a deck reads here exactly as the
+analysis reads it. A field that a slash or a null value leaves unread holds what
+the engine kept in it (the previous record's or problem's value), and a deck the
+engine refuses raises `DeckError` with the engine's line and record group.
+
 Counts that only say how many records follow (specified deflections, wall and
 cross sections, tie backs, struts, user curves, ...) are not stored: they are
 the lengths of the lists. Values the engine reads and never uses are written as
 zeros.
 
-Every numeric field carries its unit in its metadata, for English and SI decks:
-`unit(TieBack, "depth", SI)` is "m". Lengths of the wall model are inches in
-English decks; depths of wall sections and supports are in feet.
+Every field names the deck field it is written to, and its units, meaning,
+allowed values and default come from the engine's description of the deck
+(`fields()`): `unit(TieBack, "depth", SI)` is "m", `field_info(SoilLayer, "phi")`
+says what PHI is. Lengths of the wall model are inches in English decks; depths
+of wall sections and supports are in feet. Codes are `enum.IntEnum`s, so they
+compare and write as the integers of the deck.
 """
 
 from __future__ import annotations
 
 import dataclasses
-import re
+import enum
+import functools
+import os
 from dataclasses import dataclass, field
-from typing import Iterator, Optional, Sequence, Union
+from typing import Any, Callable, Iterator, Optional, Sequence, Union
 
-ENGLISH = 1
-SI = 2
+from . import _korven
 
 __all__ = [
-    "ENGLISH", "SI", "DeckError", "unit", "units_of", "read", "read_file",
+    "UnitSystem", "ENGLISH", "SI", "EarthPressureOption", "PyOption", "SoilType", "Loading",
+    "DeflectionCase", "ContinuationCode", "ElasticType", "NonlinearType", "SurchargeType",
+    "HingeOption", "WaleSupport", "DeckError", "FieldInfo", "Record", "fields", "field_info",
+    "unit", "units_of", "records", "read", "read_file",
     "Control", "SpecifiedDeflection", "WallSection", "ElasticSection",
     "NonlinearSection", "Rebars", "TransverseReinforcement", "Strands",
     "StiffnessPoint", "StiffnessTable", "LoadRecord", "Restraint", "TieBack",
@@ -38,8 +51,136 @@ __all__ = [
 ]
 
 
+# ---------------------------------------------------------------- codes
+
+
+class UnitSystem(enum.IntEnum):
+    """UNIT_SYSTEM: the units of every value of a problem."""
+
+    ENGLISH = 1  # lb, in (depths of sections and supports in ft)
+    SI = 2  # kN, m (cross-section dimensions in mm)
+
+
+ENGLISH = UnitSystem.ENGLISH
+SI = UnitSystem.SI
+
+
+class EarthPressureOption(enum.IntEnum):
+    """EARTH_PRESSURE_OPTION: where the active earth pressure comes from."""
+
+    NONE = 0
+    SPECIFIED = 1  # the specified active earth pressure table
+    RANKINE = 2  # computed triangular pressure
+    FHWA = 3  # apparent pressure for anchored walls
+    SOIL_MOVEMENT = 4  # retained soil as springs
+    CLAY_APPARENT = 5  # apparent pressure in a uniform clay layer
+    TERZAGHI_PECK = 6  # Terzaghi and Peck apparent pressure
+
+
+class PyOption(enum.IntEnum):
+    """PY_OPTION: which p-y curves the soil springs follow."""
+
+    USER = 1  # user curves only (any value below 2)
+    GENERATED = 2  # generated from the soil layers, after any user curves
+    NONE = 3  # no curves (any value above 2)
+
+
+class SoilType(enum.IntEnum):
+    """TYPE of a soil layer: the p-y model of the layer."""
+
+    SOFT_CLAY = 1
+    STIFF_CLAY_WITH_FREE_WATER = 2
+    STIFF_CLAY_WITHOUT_FREE_WATER = 3
+    SAND = 4
+    SILT = 5  # cemented c-phi soil
+    ROCK = 6
+    WEAK_ROCK = 7
+
+
+class Loading(enum.IntEnum):
+    """LOADING of the soil layers."""
+
+    CYCLIC = 0
+    STATIC = 1
+
+
+class DeflectionCase(enum.IntEnum):
+    """CASE of a specified deflection record: what it fixes at its station."""
+
+    DEFLECTION = 1
+    SLOPE = 2
+    BOTH = 3
+
+
+class ContinuationCode(enum.IntEnum):
+    """CODE of a load or restraint record."""
+
+    ALONE = 1
+    CONTINUED = 2  # the next record closes the range
+
+
+class ElasticType(enum.IntEnum):
+    """ELASTIC_TYPE of an elastic cross section."""
+
+    GENERAL = 0
+    CIRCULAR_PIPE = 1
+    RECTANGULAR_PIPE = 2
+    I_SECTION = 3
+    H_SECTION = 4
+    AISC = 5
+    SHEET_PILING = 6
+
+
+class NonlinearType(enum.IntEnum):
+    """TYPE of a nonlinear cross section."""
+
+    RECTANGULAR_CONCRETE = 1
+    ROUND_CONCRETE = 2
+    ROUND_WITH_CASING = 3
+    ROUND_PRESTRESSED = 4
+    SQUARE_PRESTRESSED = 5
+    OCTAGONAL_PRESTRESSED = 6
+    STEEL_PIPE = 7
+    STEEL_I_OR_H = 8
+    STEEL_AISC = 9
+    USER_DEFINED = 10  # a user-defined bending stiffness table
+
+
+class SurchargeType(enum.IntEnum):
+    """TYPE of a surcharge load."""
+
+    POINT = 1
+    LINE = 2  # parallel to the wall
+    STRIP = 3
+
+
+class HingeOption(enum.IntEnum):
+    """HINGE_OPTION: zero moment at the tie backs."""
+
+    NONE = 0
+    BELOW_TOP_TIE_BACK = 1  # at every tie back except the top one
+
+
+class WaleSupport(enum.IntEnum):
+    """WALE_SUPPORT_CODE (any value but 1 is continuous)."""
+
+    CONTINUOUS = 0
+    SIMPLY_SUPPORTED = 1
+
+
+def _code(cls: type[enum.IntEnum], value: int) -> Union[enum.IntEnum, int]:
+    """The member of a code, or the integer itself where the deck holds another value."""
+    try:
+        return cls(value)
+    except ValueError:
+        return value
+
+
+# ---------------------------------------------------------------- description
+
+
 class DeckError(ValueError):
-    """A deck text that does not follow the record layout; `line` is 1-based."""
+    """A deck the engine refuses, or a deck that cannot be written; `line` is 1-based."""
 
     def __init__(self, message: str, line: int = 0, group: str = ""):
         where = f"line {line}: " if line else ""
@@ -48,31 +189,84 @@ class DeckError(ValueError):
         self.group = group
 
 
-def _u(default, english: str = "", si: str = ""):
-    """A field with its units in English and SI decks."""
-    if isinstance(default, (list, dict)) or callable(default):
-        factory = default if callable(default) else (lambda d=default: type(d)(d))
-        return field(default_factory=factory, metadata={"unit": (english, si or english)})
-    return field(default=default, metadata={"unit": (english, si or english)})
+@dataclass(frozen=True)
+class FieldInfo:
+    """One field of a deck record as the engine describes it."""
+
+    record: str  # record id, e.g. "tie_back"
+    name: str  # field name in the deck, e.g. "DEPTH"
+    kind: str  # "integer", "real" or "text"
+    english: str  # unit in English decks ("" when it has none)
+    si: str  # unit in SI decks
+    meaning: str
+    allowed: str
+    fallback: str  # what a null or a slash leaves in it
 
 
-def unit(cls_or_obj, name: str, system: int = ENGLISH) -> str:
-    """The unit of field `name` of a record group in the given unit system."""
+@functools.lru_cache(maxsize=None)
+def fields() -> dict[str, tuple[FieldInfo, ...]]:
+    """Every record of the deck (by record id) with its fields, in reading order."""
+    out: dict[str, tuple[FieldInfo, ...]] = {}
+    for r in _korven._deck_fields():
+        out[r["id"]] = tuple(FieldInfo(record=r["id"], **f) for f in r["fields"])
+    return out
+
+
+def _deck_field(record: str, name: str) -> FieldInfo:
+    for f in fields()[record]:
+        if f.name == name:
+            return f
+    raise KeyError(f"record {record!r} has no field {name!r}")
+
+
+def _f(default: Any, record: str, names: Union[str, Sequence[str]],
+       code: Optional[type[enum.IntEnum]] = None) -> Any:
+    """A dataclass field written to deck field(s) `names` of `record`."""
+    meta = {"record": record, "names": (names,) if isinstance(names, str) else tuple(names),
+            "code": code}
+    if isinstance(default, list):
+        return field(default_factory=lambda d=default: list(d), metadata=meta)
+    return field(default=default, metadata=meta)
+
+
+def _dataclass_field(cls_or_obj: Any, name: str) -> dataclasses.Field:
     cls = cls_or_obj if isinstance(cls_or_obj, type) else type(cls_or_obj)
     for f in dataclasses.fields(cls):
         if f.name == name:
-            units = f.metadata.get("unit", ("", ""))
-            return units[0] if system == ENGLISH else units[1]
+            return f
     raise KeyError(f"{cls.__name__} has no field {name!r}")
 
 
-def units_of(cls_or_obj, system: int = ENGLISH) -> dict:
+def field_info(cls_or_obj: Any, name: str) -> tuple[FieldInfo, ...]:
+    """The deck fields a dataclass field is written to (one, or one per list item)."""
+    meta = _dataclass_field(cls_or_obj, name).metadata
+    if "record" not in meta:
+        return ()
+    return tuple(_deck_field(meta["record"], n) for n in meta["names"])
+
+
+def unit(cls_or_obj: Any, name: str, system: int = ENGLISH) -> str:
+    """The unit of field `name` of a record group in the given unit system.
+
+    A list whose items have different units names them: "P4 in⁴, P9 psi".
+    """
+    infos = field_info(cls_or_obj, name)
+    units = [(f.name, f.english if system == ENGLISH else f.si) for f in infos]
+    distinct = {u for _, u in units if u}
+    if len(distinct) <= 1 and all(u for _, u in units):
+        return units[0][1] if units else ""
+    return ", ".join(f"{n} {u}" for n, u in units if u)
+
+
+def units_of(cls_or_obj: Any, system: int = ENGLISH) -> dict[str, str]:
     """Field name to unit for every field of a record group that has one."""
     cls = cls_or_obj if isinstance(cls_or_obj, type) else type(cls_or_obj)
     out = {}
     for f in dataclasses.fields(cls):
-        if "unit" in f.metadata and f.metadata["unit"][0]:
-            out[f.name] = f.metadata["unit"][0 if system == ENGLISH else 1]
+        if "record" in f.metadata:
+            u = unit(cls, f.name, system)
+            if u:
+                out[f.name] = u
     return out
 
 
@@ -83,57 +277,72 @@ def units_of(cls_or_obj, system: int = ENGLISH) -> dict:
 class Control:
     """The two control records, less the counts that the lists give."""
 
-    units: int = ENGLISH  # 1 English (lb, in), 2 SI (kN, m)
-    earth_pressure_option: int = 0  # 0 none, 1 specified table, 2..6 generated
-    py_option: int = 2  # 2 generated curves (after user curves), <2 user curves only
-    stage_count: int = 1
-    hinge_option: int = 0  # 1: zero moment at every tie back but the top one
-    increments: int = 40
-    increment_length: float = _u(12.0, "in", "m")
-    max_deflection: float = _u(10.0, "in", "m")
-    tolerance: float = _u(1.0e-4, "in", "m")
-    excavation_depth: float = _u(0.0, "in", "m")
-    strip_width: float = _u(12.0, "in", "m")
-    wall_height: float = _u(0.0, "in", "m")
-    max_iterations: int = 100  # 0 one pass; negative ends the run after the echo
-    ei_scaling: int = 0  # 1: section properties scaled to the earth-pressure width
+    units: UnitSystem = _f(ENGLISH, "first_control", "UNIT_SYSTEM", UnitSystem)
+    earth_pressure_option: Union[EarthPressureOption, int] = _f(
+        EarthPressureOption.NONE, "first_control", "EARTH_PRESSURE_OPTION", EarthPressureOption)
+    py_option: Union[PyOption, int] = _f(PyOption.GENERATED, "first_control", "PY_OPTION",
+                                         PyOption)
+    stage_count: int = _f(1, "first_control", "STAGE_COUNT")
+    hinge_option: Union[HingeOption, int] = _f(HingeOption.NONE, "first_control", "HINGE_OPTION",
+                                               HingeOption)
+    increments: int = _f(40, "second_control", "N")
+    increment_length: float = _f(12.0, "second_control", "H")
+    max_deflection: float = _f(10.0, "second_control", "MAX_ALLOWABLE_DEFLECTION")
+    tolerance: float = _f(1.0e-4, "second_control", "CLOSURE_TOLERANCE")
+    excavation_depth: float = _f(0.0, "second_control", "EXCAVATION_DEPTH")
+    strip_width: float = _f(12.0, "second_control", "STRIP_WIDTH")
+    wall_height: float = _f(0.0, "second_control", "WALL_HEIGHT")
+    max_iterations: int = _f(100, "second_control", "KMAXIT")  # negative: echo only
+    ei_scaling: int = _f(0, "second_control", "EI_SCALING")
 
 
 @dataclass
 class SpecifiedDeflection:
-    case: int = 1  # 1 deflection, 2 slope, 3 both
-    station: int = 0
-    deflection: float = _u(0.0, "in", "m")
-    slope: float = _u(0.0, "rad", "rad")
+    """A deflection, a slope or both fixed at a station."""
+
+    case: Union[DeflectionCase, int] = _f(DeflectionCase.DEFLECTION, "specified_deflection",
+                                          "CASE", DeflectionCase)
+    station: int = _f(0, "specified_deflection", "STATION")
+    deflection: float = _f(0.0, "specified_deflection", "DEFLECTION")
+    slope: float = _f(0.0, "specified_deflection", "SLOPE")
 
 
 @dataclass
 class WallSection:
-    top: float = _u(0.0, "ft", "m")
-    bottom: float = _u(0.0, "ft", "m")
-    section: int = 1  # cross section number, from 1
+    """A depth range of the wall made of one cross section."""
+
+    top: float = _f(0.0, "wall_section", "TOP")
+    bottom: float = _f(0.0, "wall_section", "BOTTOM")
+    section: int = _f(1, "wall_section", "SECTION")  # cross section number, from 1
+
+
+_D = [f"D{i}" for i in range(1, 9)]
+_P = [f"P{i}" for i in range(1, 11)]
 
 
 @dataclass
 class ElasticSection:
     """An elastic cross section; EI = modulus x moment of inertia."""
 
-    name: str = ""
-    elastic_type: int = 0  # 0 general, 1 pipe, 2 rect. pipe, 3 I, 4 H, 5 AISC, 6 sheet piling
-    dimensions: list = _u([0.0] * 8, "in", "mm")  # D1..D8
-    properties: list = _u([0.0] * 10, "P4 in^4, P9 lb/in^2", "P4 mm^4, P9 kN/m^2")  # P1..P10
-    tapered_flag: int = 0  # > 0: bottom values follow
-    bottom_dimensions: Optional[list] = _u(None, "in", "mm")
-    bottom_properties: Optional[list] = _u(None, "P4 in^4, P9 lb/in^2", "P4 mm^4, P9 kN/m^2")
-    aisc_shape: int = 0
-    aisc_pipe_thickness: float = _u(0.0, "in", "mm")
-    external_diameter_flag: int = 0
-    sheet_pile_source: int = 0
-    sheet_pile_type: int = 0
-    catalogue_name: str = "NONE"
+    name: str = _f("", "section_name", "NAME")
+    elastic_type: Union[ElasticType, int] = _f(ElasticType.GENERAL, "section_kind",
+                                               "ELASTIC_TYPE", ElasticType)
+    dimensions: list[float] = _f([0.0] * 8, "elastic_dimensions", _D)
+    properties: list[float] = _f([0.0] * 10, "elastic_properties", _P)
+    tapered_flag: int = _f(0, "elastic_properties", "TAPERED_FLAG")  # > 0: bottom values follow
+    bottom_dimensions: Optional[list[float]] = _f(None, "elastic_bottom_dimensions", _D)
+    bottom_properties: Optional[list[float]] = _f(None, "elastic_bottom_properties",
+                                                  [p + "B" for p in _P])
+    aisc_shape: int = _f(0, "elastic_catalogue", "AISC_SHAPE")
+    aisc_pipe_thickness: float = _f(0.0, "elastic_catalogue", "AISC_PIPE_THICKNESS")
+    external_diameter_flag: int = _f(0, "elastic_catalogue", "EXTERNAL_DIAMETER_FLAG")
+    sheet_pile_source: int = _f(0, "elastic_catalogue", "SHEET_PILE_SOURCE")
+    sheet_pile_type: int = _f(0, "elastic_catalogue", "SHEET_PILE_TYPE")
+    catalogue_name: str = _f("NONE", "catalogue_name", "NAME")
 
     @classmethod
-    def general(cls, name: str, diameter: float, inertia: float, modulus: float) -> "ElasticSection":
+    def general(cls, name: str, diameter: float, inertia: float,
+                modulus: float) -> "ElasticSection":
         """A general section of equivalent diameter D1, moment of inertia and modulus."""
         s = cls(name=name)
         s.dimensions[0] = diameter
@@ -143,6 +352,7 @@ class ElasticSection:
 
     @property
     def moment_of_inertia(self) -> float:
+        """P4, the moment of inertia at the top."""
         return self.properties[3]
 
     @moment_of_inertia.setter
@@ -151,6 +361,7 @@ class ElasticSection:
 
     @property
     def modulus(self) -> float:
+        """P9, the modulus of elasticity at the top."""
         return self.properties[8]
 
     @modulus.setter
@@ -160,62 +371,75 @@ class ElasticSection:
 
 @dataclass
 class Rebars:
-    layout: int = 0  # 0 circular, 1 rectangular, 2 manual
-    area: float = _u(0.0, "in^2", "m^2")
-    diameter: float = _u(0.0, "in", "mm")
-    cover: float = _u(0.0, "in", "mm")
-    modulus: float = _u(0.0, "lb/in^2", "kN/m^2")
-    yield_strength: float = _u(0.0, "lb/in^2", "kN/m^2")
-    bars: list = field(default_factory=list)  # five values per bar; V2..V5 are echoed
+    """The longitudinal reinforcement of a nonlinear section."""
+
+    layout: int = _f(0, "rebars", "LAYOUT")  # 0 circular, 1 rectangular, 2 manual
+    area: float = _f(0.0, "rebars", "AREA")
+    diameter: float = _f(0.0, "rebars", "DIAMETER")
+    cover: float = _f(0.0, "rebars", "COVER")
+    modulus: float = _f(0.0, "rebars", "MODULUS")
+    yield_strength: float = _f(0.0, "rebars", "YIELD_STRENGTH")
+    # Five values per bar (V1..V5); V2..V5 are echoed.
+    bars: list[list[float]] = field(default_factory=list)
 
 
 @dataclass
 class TransverseReinforcement:
-    confinement: int = 0
-    type: int = 0  # 0 spiral, 1 hoop
-    count: int = 0
-    legs_y: int = 0
-    legs_z: int = 0
-    area: float = _u(0.0, "in^2", "m^2")
-    diameter: float = _u(0.0, "in", "mm")
-    spacing: float = _u(0.0, "in", "mm")
-    yield_strength: float = _u(0.0, "lb/in^2", "kN/m^2")
+    """Spirals or hoops of a nonlinear section."""
+
+    confinement: int = _f(0, "rebars", "CONFINEMENT")
+    type: int = _f(0, "transverse", "TYPE")  # 0 spiral, 1 hoop
+    count: int = _f(0, "transverse", "COUNT")
+    legs_y: int = _f(0, "transverse", "LEGS_Y")
+    legs_z: int = _f(0, "transverse", "LEGS_Z")
+    area: float = _f(0.0, "transverse", "AREA")
+    diameter: float = _f(0.0, "transverse", "DIAMETER")
+    spacing: float = _f(0.0, "transverse", "SPACING")
+    yield_strength: float = _f(0.0, "transverse", "YIELD_STRENGTH")
 
 
 @dataclass
 class Strands:
-    layout: int = 0  # 0 circular, 1 square, 2 manual
-    diameter: float = _u(0.0, "in", "mm")
-    area: float = _u(0.0, "in^2", "m^2")
-    cover: float = _u(0.0, "in", "mm")
-    ultimate_strength: float = _u(0.0, "lb/in^2", "kN/m^2")
-    prestress_force: float = _u(0.0, "lb", "kN")
-    strands: list = field(default_factory=list)  # five values per strand
+    """The prestressing strands of a nonlinear section."""
+
+    layout: int = _f(0, "strands", "LAYOUT")  # 0 circular, 1 square, 2 manual
+    diameter: float = _f(0.0, "strands", "DIAMETER")
+    area: float = _f(0.0, "strands", "AREA")
+    cover: float = _f(0.0, "strands", "COVER")
+    ultimate_strength: float = _f(0.0, "strands", "ULTIMATE_STRENGTH")
+    prestress_force: float = _f(0.0, "strands", "PRESTRESS_FORCE")
+    strands: list[list[float]] = field(default_factory=list)  # five values per strand
+
+
+# The properties a nonlinear section reads (P1, P5 and P10 are not in its record).
+_NONLINEAR_P = ("P2", "P3", "P4", "P6", "P7", "P8", "P9")
 
 
 @dataclass
 class NonlinearSection:
     """A cross section whose stiffness follows a moment-curvature table."""
 
-    name: str = ""
-    type: int = 10  # 1..9 concrete and steel piles, 10 user-defined EI
-    diameter: float = _u(0.0, "in", "mm")  # D1
-    properties: list = _u([0.0] * 10, "P9 lb/in^2", "P9 kN/m^2")  # P2, P3, P4, P6..P9 are read
-    geometry: list = _u([0.0] * 10, "in", "mm")  # G1..G10
-    materials: list = _u([0.0] * 6, "M1 in, M2..M6 lb/in^2", "M1 mm, M2..M6 kN/m^2")  # M1..M6
-    embedded_steel: int = 0
-    ih_selector: int = 0
-    steel_shape: int = 0
-    steel_name: str = "NONE"
+    name: str = _f("", "section_name", "NAME")
+    type: Union[NonlinearType, int] = _f(NonlinearType.USER_DEFINED, "nonlinear_geometry", "TYPE",
+                                         NonlinearType)
+    diameter: float = _f(0.0, "nonlinear_properties", "D1")
+    # P1..P10; P2, P3, P4, P6..P9 are read.
+    properties: list[float] = field(default_factory=lambda: [0.0] * 10)
+    geometry: list[float] = _f([0.0] * 10, "nonlinear_geometry", [f"G{i}" for i in range(1, 11)])
+    materials: list[float] = _f([0.0] * 6, "nonlinear_materials", [f"M{i}" for i in range(1, 7)])
+    embedded_steel: int = _f(0, "nonlinear_materials", "EMBEDDED_STEEL")
+    ih_selector: int = _f(0, "nonlinear_materials", "IH_SELECTOR")
+    steel_shape: int = _f(0, "nonlinear_materials", "STEEL_SHAPE")
+    steel_name: str = _f("NONE", "steel_name", "STEEL_NAME")
     rebars: Rebars = field(default_factory=Rebars)
     transverse: TransverseReinforcement = field(default_factory=TransverseReinforcement)
     strands: Strands = field(default_factory=Strands)
-    user_table: int = 0  # stiffness index of a type-10 section, from 1
-    aisc_diameter_flag: int = 0
-    hardening_flag: int = 0
-    esh: float = 0.0
-    esu: float = 0.0
-    fu_fy: float = 0.0
+    user_table: int = _f(0, "user_table_index", "USER_TABLE")  # a type-10 section's table, from 1
+    aisc_diameter_flag: int = _f(0, "user_table_index", "AISC_DIAMETER_FLAG")
+    hardening_flag: int = _f(0, "hardening", "FLAG")
+    esh: float = _f(0.0, "user_table_index", "ESH")
+    esu: float = _f(0.0, "user_table_index", "ESU")
+    fu_fy: float = _f(0.0, "user_table_index", "FU_FY")
 
 
 CrossSection = Union[ElasticSection, NonlinearSection]
@@ -223,122 +447,148 @@ CrossSection = Union[ElasticSection, NonlinearSection]
 
 @dataclass
 class StiffnessPoint:
-    moment: float = _u(0.0, "lb-in", "kN-m")
-    curvature: float = _u(0.0, "rad/in", "rad/m")
+    """A point of a moment-curvature table."""
+
+    moment: float = _f(0.0, "user_table_point", "MOMENT")
+    curvature: float = _f(0.0, "user_table_point", "CURVATURE")
 
 
 @dataclass
 class StiffnessTable:
     """A moment-curvature table for one axial thrust."""
 
-    thrust: float = _u(0.0, "lb", "kN")
-    second_value: float = 0.0  # stored with a generated set, not used
-    points: list = field(default_factory=list)  # StiffnessPoint
+    thrust: float = _f(0.0, "user_table_thrust", "THRUST")
+    second_value: float = _f(0.0, "generated_set", "SECOND_VALUE")  # of a generated set, not used
+    points: list[StiffnessPoint] = field(default_factory=list)
 
 
 @dataclass
 class LoadRecord:
-    contd: int = 1  # 1 alone, 2 continued by the next record
-    from_station: int = 0
-    to_station: int = 0
-    q: float = _u(0.0, "lb", "kN")  # transverse load per station
-    t: float = _u(0.0, "lb-in", "kN-m")  # torque per station
-    p: float = _u(0.0, "lb", "kN")  # axial load, compression positive
+    """Transverse load, torque and axial load over a range of stations."""
+
+    contd: Union[ContinuationCode, int] = _f(ContinuationCode.ALONE, "load", "CODE",
+                                             ContinuationCode)
+    from_station: int = _f(0, "load", "FROM")
+    to_station: int = _f(0, "load", "TO")
+    q: float = _f(0.0, "load", "Q")  # transverse load per station
+    t: float = _f(0.0, "load", "T")  # torque per station
+    p: float = _f(0.0, "load", "P")  # axial load, compression positive
 
 
 @dataclass
 class Restraint:
-    from_station: int = 0
-    to_station: int = 0
-    contd: int = 1
-    s: float = _u(0.0, "lb/in", "kN/m")  # lateral spring per station
-    r: float = _u(0.0, "lb-in/rad", "kN-m/rad")  # rotational restraint per station
+    """Lateral and rotational springs over a range of stations."""
+
+    from_station: int = _f(0, "restraint", "FROM")
+    to_station: int = _f(0, "restraint", "TO")
+    contd: Union[ContinuationCode, int] = _f(ContinuationCode.ALONE, "restraint", "RESTRAINT_CODE",
+                                             ContinuationCode)
+    s: float = _f(0.0, "restraint", "S")  # lateral spring per station
+    r: float = _f(0.0, "restraint", "R")  # rotational restraint per station
 
 
 @dataclass
 class Strut:
-    depth: float = _u(0.0, "ft", "m")
-    area: float = _u(0.0, "in^2", "m^2")
-    modulus: float = _u(0.0, "lb/in^2", "kN/m^2")
-    unbonded_length: float = _u(0.0, "ft", "m")
-    angle: float = _u(0.0, "deg", "deg")
-    spacing: float = _u(0.0, "ft", "m")
+    """A strut or raker."""
+
+    depth: float = _f(0.0, "strut", "DEPTH")
+    area: float = _f(0.0, "strut", "AREA")
+    modulus: float = _f(0.0, "strut", "MODULUS")
+    unbonded_length: float = _f(0.0, "strut", "UNBONDED_LENGTH")
+    angle: float = _f(0.0, "strut", "ANGLE")
+    spacing: float = _f(0.0, "strut", "SPACING")
 
 
 @dataclass
 class TieBack(Strut):
     """A strut's record and the prestress after it."""
 
-    prestress: float = _u(0.0, "lb", "kN")
+    prestress: float = _f(0.0, "tie_back", "PRESTRESS")
 
 
 @dataclass
 class WaleRecord:
     """Read to keep the input in step; the analysis does not use wales."""
 
-    code: int = 0
-    value1: float = 0.0
-    value2: float = 0.0
-    value3: float = 0.0
+    code: int = _f(0, "wale", "CODE")
+    value1: float = _f(0.0, "wale", "V1")
+    value2: float = _f(0.0, "wale", "V2")
+    value3: float = _f(0.0, "wale", "V3")
 
 
 @dataclass
 class Wales:
-    support_code: int = 1  # 1 simply supported; other values continuous over their span
-    records: list = field(default_factory=list)  # WaleRecord
+    """The wale records, present when the first control record asks for them."""
+
+    support_code: Union[WaleSupport, int] = _f(WaleSupport.SIMPLY_SUPPORTED, "first_control",
+                                               "WALE_SUPPORT_CODE", WaleSupport)
+    records: list[WaleRecord] = field(default_factory=list)
 
 
 @dataclass
 class PyFactor:
-    depth: float = _u(0.0, "in", "m")
-    p_factor: float = 1.0
-    y_factor: float = 1.0
+    """p and y multipliers of the generated curves from a depth on."""
+
+    depth: float = _f(0.0, "py_factor", "DEPTH")
+    p_factor: float = _f(1.0, "py_factor", "P_FACTOR")
+    y_factor: float = _f(1.0, "py_factor", "Y_FACTOR")
 
 
 @dataclass
 class PyFactors:
-    mode: int = 0
-    rows: list = field(default_factory=list)  # PyFactor
+    """The p-y modification factors."""
+
+    mode: int = _f(0, "py_factor_mode", "MODE")
+    rows: list[PyFactor] = field(default_factory=list)
 
 
 @dataclass
 class PressurePoint:
-    depth: float = _u(0.0, "in", "m")
-    pressure: float = _u(0.0, "lb/in", "kN/m")  # force per unit length of wall
+    """A row of the specified active earth pressure table."""
+
+    depth: float = _f(0.0, "pressure", "DEPTH")
+    pressure: float = _f(0.0, "pressure", "PRESSURE")  # force per unit length of wall
 
 
 @dataclass
 class WallInformation:
-    h: float = _u(0.0, "in", "m")  # free height: depth of the excavation level
-    wa: float = _u(12.0, "in", "m")  # width for earth pressure
-    wp: float = _u(12.0, "in", "m")  # width for soil resistance
-    xw: float = _u(0.0, "in", "m")  # water table behind the wall
-    xwe: float = _u(0.0, "in", "m")  # water table in front of the wall
-    fmod: float = 1.0  # modification factor of the active pressure
-    iwat: int = 0  # 1: water pressure on the backfill side
-    beta: float = _u(0.0, "deg", "deg")  # backfill slope
-    slopex: float = _u(0.0, "deg", "deg")  # excavation slope (echo only)
+    """The wall information record: cut, widths, water and slopes."""
+
+    h: float = _f(0.0, "wall_information", "H")  # free height: depth of the excavation level
+    wa: float = _f(12.0, "wall_information", "WA")  # width for earth pressure
+    wp: float = _f(12.0, "wall_information", "WP")  # width for soil resistance
+    xw: float = _f(0.0, "wall_information", "XW")  # water table behind the wall
+    xwe: float = _f(0.0, "wall_information", "XWE")  # water table in front of the wall
+    fmod: float = _f(1.0, "wall_information", "FMOD")  # factor on the active pressure
+    iwat: int = _f(0, "wall_information", "IWAT")  # 1: water pressure on the backfill side
+    beta: float = _f(0.0, "wall_information", "BETA")  # backfill slope
+    slopex: float = _f(0.0, "wall_information", "SLOPEX")  # excavation slope
 
 
 @dataclass
 class SurchargeLoad:
-    type: int = 1  # 1 point, 2 line, 3 strip
-    magnitude: float = _u(0.0, "lb, lb/in or lb/in^2", "kN, kN/m or kN/m^2")
-    hdist: float = _u(0.0, "in", "mm")
-    width: float = _u(0.0, "in", "mm")
-    vdist: float = _u(0.0, "in", "mm")
-    factor: float = 1.0
+    """A point, line or strip load on the backfill."""
+
+    type: Union[SurchargeType, int] = _f(SurchargeType.POINT, "surcharge_load", "TYPE",
+                                         SurchargeType)
+    magnitude: float = _f(0.0, "surcharge_load", "MAG")
+    hdist: float = _f(0.0, "surcharge_load", "HDIST")
+    width: float = _f(0.0, "surcharge_load", "WIDTH")
+    vdist: float = _f(0.0, "surcharge_load", "VDIST")
+    factor: float = _f(1.0, "surcharge_load", "FACTOR")
 
 
 @dataclass
 class Surcharge:
-    qu: float = _u(0.0, "lb/in^2", "kN/m^2")  # uniform pressure on the backfill
-    x0: float = _u(0.0, "in", "m")
-    p0: float = _u(0.0, "lb", "kN")
-    ql0: float = _u(0.0, "lb/in", "kN/m")
-    qs0: float = _u(0.0, "lb/in^2", "kN/m^2")
-    b0: float = _u(0.0, "in", "m")
-    loads: list = field(default_factory=list)  # SurchargeLoad
+    """The surcharge record and the surcharge loads."""
+
+    qu: float = _f(0.0, "surcharge", "QU")  # uniform pressure on the backfill
+    x0: float = _f(0.0, "surcharge", "X0")
+    p0: float = _f(0.0, "surcharge", "P0")
+    ql0: float = _f(0.0, "surcharge", "QL0")
+    qs0: float = _f(0.0, "surcharge", "QS0")
+    b0: float = _f(0.0, "surcharge", "B0")
+    loads: list[SurchargeLoad] = field(default_factory=list)
 
 
 # The six values at the top and at the bottom of a soil layer, in record order.
@@ -347,26 +597,29 @@ SOIL_VALUES = ("gamma", "c", "phi", "e50", "k", "f6")
 
 @dataclass
 class SoilLayer:
-    type: int = 4  # 1 soft clay, 2/3 stiff clay with/without free water, 4 sand, 5 silt, 6 rock, 7 weak rock
-    x_top: float = _u(0.0, "in", "m")
-    x_bottom: float = _u(0.0, "in", "m")
-    gamma: float = _u(0.0, "lb/in^3", "kN/m^3")
-    c: float = _u(0.0, "lb/in^2", "kN/m^2")
-    phi: float = _u(0.0, "deg", "deg")
-    e50: float = 0.0
-    k: float = _u(0.0, "lb/in^3", "kN/m^3")
-    f6: float = 0.0  # earth pressure coefficient, or RQD (%) of weak rock
-    gamma_bottom: float = _u(0.0, "lb/in^3", "kN/m^3")
-    c_bottom: float = _u(0.0, "lb/in^2", "kN/m^2")
-    phi_bottom: float = _u(0.0, "deg", "deg")
-    e50_bottom: float = 0.0
-    k_bottom: float = _u(0.0, "lb/in^3", "kN/m^3")
-    f6_bottom: float = 0.0
+    """A soil layer with its values at the top and at the bottom (linear in between)."""
+
+    type: Union[SoilType, int] = _f(SoilType.SAND, "layer", "TYPE", SoilType)
+    x_top: float = _f(0.0, "layer", "X_TOP")
+    x_bottom: float = _f(0.0, "layer", "X_BOTTOM")
+    gamma: float = _f(0.0, "layer_top", "GAMMA")
+    c: float = _f(0.0, "layer_top", "C")
+    phi: float = _f(0.0, "layer_top", "PHI")
+    e50: float = _f(0.0, "layer_top", "E50")
+    k: float = _f(0.0, "layer_top", "K")
+    f6: float = _f(0.0, "layer_top", "F6")  # earth pressure coefficient, or RQD (%) of weak rock
+    gamma_bottom: float = _f(0.0, "layer_bottom", "GAMMA")
+    c_bottom: float = _f(0.0, "layer_bottom", "C")
+    phi_bottom: float = _f(0.0, "layer_bottom", "PHI")
+    e50_bottom: float = _f(0.0, "layer_bottom", "E50")
+    k_bottom: float = _f(0.0, "layer_bottom", "K")
+    f6_bottom: float = _f(0.0, "layer_bottom", "F6")
 
     @classmethod
-    def uniform(cls, type: int, x_top: float, x_bottom: float, **values) -> "SoilLayer":
+    def uniform(cls, type: Union[SoilType, int], x_top: float, x_bottom: float,
+                **values: float) -> "SoilLayer":
         """A layer with equal values at its top and bottom."""
-        layer = cls(type=type, x_top=x_top, x_bottom=x_bottom)
+        layer = cls(type=_code(SoilType, type), x_top=x_top, x_bottom=x_bottom)
         for name, value in values.items():
             if name not in SOIL_VALUES:
                 raise TypeError(f"unknown soil value {name!r}")
@@ -377,62 +630,81 @@ class SoilLayer:
 
 @dataclass
 class Soil:
-    loading: int = 1  # 1 static, 0 cyclic
-    cycles: float = 0.0
-    layers: list = field(default_factory=list)  # SoilLayer
+    """The soil layers and their loading."""
+
+    loading: Union[Loading, int] = _f(Loading.STATIC, "soil", "LOADING", Loading)
+    cycles: float = _f(0.0, "soil", "NCYCLES")
+    layers: list[SoilLayer] = field(default_factory=list)
 
 
 @dataclass
 class CurvePoint:
-    y: float = _u(0.0, "in", "m")
-    p: float = _u(0.0, "lb/in", "kN/m")
+    """A point of a user p-y curve."""
+
+    y: float = _f(0.0, "user_curve_point", "Y")
+    p: float = _f(0.0, "user_curve_point", "P")
 
 
 @dataclass
 class UserCurve:
-    station: int = 0
-    p_multiplier: float = 1.0
-    y_multiplier: float = 1.0
-    points: list = field(default_factory=list)  # CurvePoint, increasing y
+    """A user p-y curve at a station."""
+
+    station: int = _f(0, "user_curve", "STATION")
+    p_multiplier: float = _f(1.0, "user_curve", "P_MULTIPLIER")
+    y_multiplier: float = _f(1.0, "user_curve", "Y_MULTIPLIER")
+    points: list[CurvePoint] = field(default_factory=list)  # increasing y
 
 
 @dataclass
 class Problem:
-    title: str = ""
+    """One problem (stage) of a deck."""
+
+    title: str = _f("", "title", "TITLE")
     control: Control = field(default_factory=Control)
-    specified_deflections: list = field(default_factory=list)
-    wall_sections: list = field(default_factory=list)
-    cross_sections: list = field(default_factory=list)
-    user_ei_tables: list = field(default_factory=list)  # StiffnessTable
-    generated_ei: list = field(default_factory=list)  # per cross section: list of StiffnessTable
-    loads: list = field(default_factory=list)
-    restraints: list = field(default_factory=list)
-    tie_backs: list = field(default_factory=list)
-    struts: list = field(default_factory=list)
+    specified_deflections: list[SpecifiedDeflection] = field(default_factory=list)
+    wall_sections: list[WallSection] = field(default_factory=list)
+    cross_sections: list[CrossSection] = field(default_factory=list)
+    user_ei_tables: list[StiffnessTable] = field(default_factory=list)
+    generated_ei: list[list[StiffnessTable]] = field(default_factory=list)  # per cross section
+    loads: list[LoadRecord] = field(default_factory=list)
+    restraints: list[Restraint] = field(default_factory=list)
+    tie_backs: list[TieBack] = field(default_factory=list)
+    struts: list[Strut] = field(default_factory=list)
     wales: Optional[Wales] = None
     py_factors: Optional[PyFactors] = None
-    specified_pressure: list = field(default_factory=list)  # PressurePoint
+    specified_pressure: list[PressurePoint] = field(default_factory=list)
     wall_information: Optional[WallInformation] = None
     surcharge: Surcharge = field(default_factory=Surcharge)
     soil: Soil = field(default_factory=Soil)
-    user_curves: list = field(default_factory=list)
-    end_of_problem: int = 0  # 0 or the stage count: last problem
+    user_curves: list[UserCurve] = field(default_factory=list)
+    end_of_problem: int = _f(0, "end_of_problem", "END_OF_PROBLEM")  # 0 or the stage count: last
+    # The first control record's values when the engine stopped after the echo
+    # (a negative iteration limit) and read none of the groups: written as they
+    # were, so that the echo's counts survive a rewrite.
+    echo_counts: Optional[list[int]] = None
 
     def write(self) -> str:
+        """The problem as the text of an input data file."""
         return "".join(_write_problem(self))
 
 
 @dataclass
 class Deck:
-    problems: list = field(default_factory=list)
+    """The problems of an input data file."""
+
+    problems: list[Problem] = field(default_factory=list)
+    # Lines after the last record the engine reads, kept as they were.
+    unread: list[str] = field(default_factory=list)
 
     def write(self) -> str:
         """The deck as the text of an input data file."""
         if not self.problems:
             raise DeckError("a deck needs at least one problem")
-        return "".join(line for p in self.problems for line in _write_problem(p))
+        text = "".join(line for p in self.problems for line in _write_problem(p))
+        return text + "".join(line + "\n" for line in self.unread)
 
-    def write_file(self, path) -> None:
+    def write_file(self, path: Union[str, os.PathLike[str]]) -> None:
+        """Writes the deck to a file (ASCII, LF line ends)."""
         with open(path, "w", encoding="ascii", newline="\n") as f:
             f.write(self.write())
 
@@ -449,11 +721,11 @@ class Deck:
 # ---------------------------------------------------------------- writing
 
 
-def _number(v) -> str:
+def _number(v: Union[int, float]) -> str:
     if isinstance(v, bool):
         return "1" if v else "0"
     if isinstance(v, int):
-        return str(v)
+        return str(int(v))  # an IntEnum writes as its integer
     v = float(v)
     if v != v or v in (float("inf"), float("-inf")):
         raise DeckError(f"{v} cannot be written to a deck")
@@ -468,7 +740,7 @@ def _text(s: str) -> str:
     raise DeckError(f"a name cannot hold both kinds of quote: {s!r}")
 
 
-def _integer(v, what: str) -> int:
+def _integer(v: Any, what: str) -> int:
     if isinstance(v, bool) or not isinstance(v, int):
         if isinstance(v, float) and v.is_integer():
             return int(v)
@@ -476,7 +748,7 @@ def _integer(v, what: str) -> int:
     return v
 
 
-def _rec(*values) -> str:
+def _rec(*values: Union[int, float]) -> str:
     return " ".join(_number(v) for v in values) + "\n"
 
 
@@ -485,6 +757,14 @@ def _write_problem(p: Problem) -> Iterator[str]:
     nwsec = len(p.wall_sections)
     title = p.title.replace("\n", " ")
     yield (title if title.strip() else "untitled") + "\n"
+    if p.echo_counts is not None:
+        # The engine reads nothing after the echo: the rest is the deck's unread text.
+        yield _rec(*p.echo_counts)
+        yield _rec(_integer(c.increments, "increments"), float(c.increment_length),
+                   float(c.max_deflection), float(c.tolerance), float(c.excavation_depth),
+                   float(c.strip_width), float(c.wall_height),
+                   _integer(c.max_iterations, "max_iterations"), 0, 0, c.ei_scaling)
+        return
     nuserpy = len(p.user_curves)
     wale_flag = 1 if p.wales is not None else 0
     wale_support = p.wales.support_code if p.wales is not None else 0
@@ -552,7 +832,7 @@ def _write_structure(p: Problem) -> Iterator[str]:
             yield _rec(w.code, float(w.value1), float(w.value2), float(w.value3))
 
 
-def _floats(values, n: int, what: str) -> list:
+def _floats(values: Sequence[float], n: int, what: str) -> list[float]:
     values = list(values)
     if len(values) != n:
         raise DeckError(f"{what} needs {n} values, not {len(values)}")
@@ -630,309 +910,235 @@ def _write_soil_groups(p: Problem) -> Iterator[str]:
             yield _rec(*(float(getattr(layer, v + "_bottom")) for v in SOIL_VALUES))
 
 
+
 # ---------------------------------------------------------------- reading
 
-_INT = re.compile(r"[+-]?\d+$")
-_REAL = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?$")
+
+@dataclass
+class Record:
+    """A record as the engine's readers read it (see `records()`)."""
+
+    id: str  # record id of the description, e.g. "tie_back"
+    group: str  # the record group a read error names
+    problem: int  # 1-based problem (stage) of the file
+    line: int  # first input line of the record
+    values: dict[str, Union[int, float, str]]  # field name to value, in record order
+    # Field names a null value or a slash left unread; they hold what the engine kept.
+    unread: frozenset[str] = frozenset()
 
 
-class _Records:
-    """Free-format records: each read starts on a new line, runs over as many
-    lines as it needs and drops the rest of its last line; blanks or commas
-    separate values; a quoted text may hold either; a slash ends a record early
-    (the fields it leaves keep their defaults here)."""
-
-    def __init__(self, text: str):
-        self.lines = text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
-        if self.lines and self.lines[-1] == "":
-            self.lines.pop()
-        self.pos = 0
-        self.group = ""
-
-    def at_end(self) -> bool:
-        return all(not line.strip() for line in self.lines[self.pos:])
-
-    def title(self) -> str:
-        if self.pos >= len(self.lines):
-            raise DeckError("the file ends where a title is expected", len(self.lines),
-                            "the title record")
-        line = self.lines[self.pos]
-        self.pos += 1
-        return line.rstrip()  # the engine keeps the first 70 characters
-
-    def _tokens(self, line: str) -> Iterator[Optional[str]]:
-        i, n = 0, len(line)
-        while i < n:
-            ch = line[i]
-            if ch in " \t":
-                i += 1
-            elif ch == ",":
-                i += 1
-            elif ch == "/":
-                yield "/"
-                return
-            elif ch in "'\"":
-                end = line.find(ch, i + 1)
-                end = n if end < 0 else end
-                yield "\x00" + line[i + 1:end]
-                i = end + 1
-            else:
-                j = i
-                while j < n and line[j] not in " \t,/":
-                    j += 1
-                yield line[i:j]
-                i = j
-
-    def read(self, kinds: str) -> list:
-        """Reads one record of the given kinds: i integer, r real, t text."""
-        values: list = []
-        while len(values) < len(kinds):
-            if self.pos >= len(self.lines):
-                raise DeckError(f"the file ends where {len(kinds)} values are expected",
-                                len(self.lines), self.group)
-            line_no = self.pos + 1
-            line = self.lines[self.pos]
-            self.pos += 1
-            for tok in self._tokens(line):
-                if tok == "/":
-                    values.extend([None] * (len(kinds) - len(values)))
-                    break
-                kind = kinds[len(values)]
-                values.append(self._value(tok, kind, line_no))
-                if len(values) == len(kinds):
-                    break
-        return values
-
-    def _value(self, tok: str, kind: str, line_no: int):
-        quoted = tok.startswith("\x00")
-        raw = tok[1:] if quoted else tok
-        if kind == "t":
-            return raw
-        if not quoted and kind == "i" and _INT.match(raw):
-            return int(raw)
-        if not quoted and kind == "r" and _REAL.match(raw):
-            return float(raw.replace("d", "e").replace("D", "e"))
-        what = "an integer" if kind == "i" else "a real number"
-        raise DeckError(f"expected {what}, found {raw!r}", line_no, self.group)
+def _engine_records(text: Union[str, bytes]) -> dict[str, Any]:
+    data = text.encode("latin-1") if isinstance(text, str) else bytes(text)
+    return _korven._read_deck(data)
 
 
-def _or(value, default):
-    return default if value is None else value
+def records(text: Union[str, bytes]) -> list[Record]:
+    """The records of a deck text, in reading order, as the engine's readers read them.
+
+    Raises `DeckError` for a deck the engine refuses.
+    """
+    raw = _engine_records(text)
+    _raise_error(raw)
+    return [_record(r) for r in raw["records"]]
 
 
-def read(text: str) -> Deck:
-    """Turns the text of an input data file into a Deck."""
-    rec = _Records(text)
-    problems = []
-    while True:
-        problem = _read_problem(rec)
-        problems.append(problem)
-        eop = problem.end_of_problem
-        if eop == 0 or eop == problem.control.stage_count or rec.at_end():
-            break
-    return Deck(problems)
+def _record(r: dict[str, Any]) -> Record:
+    values = {name: value for name, value, _, _ in r["fields"]}
+    unread = frozenset(name for name, _, state, _ in r["fields"] if state != 0)
+    return Record(r["id"], r["group"], r["problem"], r["line"], values, unread)
 
 
-def read_file(path) -> Deck:
-    with open(path, encoding="latin-1") as f:
+def _raise_error(raw: dict[str, Any]) -> None:
+    e = raw["error"]
+    if e is not None:
+        raise DeckError(e["message"] or "the engine refuses the deck", e["line"], e["group"])
+
+
+def _fill(obj: Any, record: Record) -> Any:
+    """Sets every field of `obj` that is written to this record."""
+    for f in dataclasses.fields(obj):
+        if f.metadata.get("record") != record.id:
+            continue
+        names, code = f.metadata["names"], f.metadata["code"]
+        if len(names) == 1 and not isinstance(getattr(obj, f.name), list):
+            value = record.values[names[0]]
+            setattr(obj, f.name, _code(code, value) if code is not None else value)
+        else:
+            setattr(obj, f.name, [record.values[n] for n in names])
+    return obj
+
+
+def _numbers(record: Record) -> list[Any]:
+    return list(record.values.values())
+
+
+class _Builder:
+    """Turns the engine's records of a deck into problems, one record at a time."""
+
+    def __init__(self) -> None:
+        self.problems: list[Problem] = []
+        self.counts: list[int] = []
+        self.first_control: Optional[Record] = None
+
+    @property
+    def p(self) -> Problem:
+        return self.problems[-1]
+
+    @property
+    def section(self) -> Any:
+        return self.p.cross_sections[-1]
+
+    def add(self, r: Record) -> None:
+        handler: Optional[Callable[[Record], None]] = getattr(self, "_" + r.id, None)
+        if handler is not None:
+            handler(r)
+            return
+        # Records of one object: the fields say where they go.
+        targets = {
+            "second_control": lambda: self.p.control,
+            "section_name": lambda: self.section,
+            "elastic_dimensions": lambda: self.section,
+            "elastic_properties": lambda: self.section,
+            "elastic_bottom_dimensions": lambda: self.section,
+            "elastic_bottom_properties": lambda: self.section,
+            "elastic_catalogue": lambda: self.section,
+            "catalogue_name": lambda: self.section,
+            "nonlinear_geometry": lambda: self.section,
+            "nonlinear_materials": lambda: self.section,
+            "steel_name": lambda: self.section,
+            "transverse": lambda: self.section.transverse,
+            "strands": lambda: self.section.strands,
+            "user_table_index": lambda: self.section,
+            "hardening": lambda: self.section,
+            "py_factor_mode": lambda: self.p.py_factors,
+            "surcharge": lambda: self.p.surcharge,
+            "soil": lambda: self.p.soil,
+            "layer_top": lambda: self.p.soil.layers[-1],
+            "layer_bottom": lambda: self.p.soil.layers[-1],
+            "end_of_problem": lambda: self.p,
+        }
+        if r.id in targets:
+            _fill(targets[r.id](), r)
+        # Counts, headers and values the engine does not use hold nothing here.
+
+    def _title(self, r: Record) -> None:
+        self.problems.append(Problem(title=str(r.values["TITLE"]).rstrip()))
+
+    def _first_control(self, r: Record) -> None:
+        _fill(self.p.control, r)
+        self.counts = _numbers(r)
+        self.first_control = r
+
+    def _wale_count(self, r: Record) -> None:
+        assert self.first_control is not None
+        self.p.wales = _fill(Wales(), self.first_control)
+
+    def _specified_deflection(self, r: Record) -> None:
+        self.p.specified_deflections.append(_fill(SpecifiedDeflection(), r))
+
+    def _wall_section(self, r: Record) -> None:
+        self.p.wall_sections.append(_fill(WallSection(), r))
+
+    def _section_kind(self, r: Record) -> None:
+        section: CrossSection = NonlinearSection() if r.values["KIND"] != 0 else ElasticSection()
+        self.p.cross_sections.append(_fill(section, r))
+
+    def _nonlinear_properties(self, r: Record) -> None:
+        s = _fill(self.section, r)
+        for name in _NONLINEAR_P:
+            s.properties[int(name[1:]) - 1] = r.values[name]
+
+    def _rebars(self, r: Record) -> None:
+        _fill(self.section.rebars, r)
+        _fill(self.section.transverse, r)
+
+    def _rebar(self, r: Record) -> None:
+        self.section.rebars.bars.append(_numbers(r))
+
+    def _strand(self, r: Record) -> None:
+        self.section.strands.strands.append(_numbers(r))
+
+    def _user_table_thrust(self, r: Record) -> None:
+        self.p.user_ei_tables.append(StiffnessTable(thrust=r.values["THRUST"]))
+
+    def _user_table_point(self, r: Record) -> None:
+        self.p.user_ei_tables[-1].points.append(
+            StiffnessPoint(r.values["MOMENT"], r.values["CURVATURE"]))
+
+    def _generated_sets(self, r: Record) -> None:
+        self.p.generated_ei.append([])
+
+    def _generated_set(self, r: Record) -> None:
+        table = StiffnessTable(r.values["THRUST"], r.values["SECOND_VALUE"])
+        self.p.generated_ei[-1].append(table)
+
+    def _generated_point(self, r: Record) -> None:
+        self.p.generated_ei[-1][-1].points.append(
+            StiffnessPoint(r.values["MOMENT"], r.values["CURVATURE"]))
+
+    def _load(self, r: Record) -> None:
+        self.p.loads.append(_fill(LoadRecord(), r))
+
+    def _restraint(self, r: Record) -> None:
+        self.p.restraints.append(_fill(Restraint(), r))
+
+    def _tie_back(self, r: Record) -> None:
+        self.p.tie_backs.append(TieBack(*_numbers(r)))
+
+    def _strut(self, r: Record) -> None:
+        self.p.struts.append(Strut(*_numbers(r)))
+
+    def _wale(self, r: Record) -> None:
+        assert self.p.wales is not None
+        self.p.wales.records.append(_fill(WaleRecord(), r))
+
+    def _py_factor_mode(self, r: Record) -> None:
+        self.p.py_factors = _fill(PyFactors(), r)
+
+    def _py_factor(self, r: Record) -> None:
+        assert self.p.py_factors is not None
+        self.p.py_factors.rows.append(_fill(PyFactor(), r))
+
+    def _pressure(self, r: Record) -> None:
+        self.p.specified_pressure.append(_fill(PressurePoint(), r))
+
+    def _wall_information(self, r: Record) -> None:
+        self.p.wall_information = _fill(WallInformation(), r)
+
+    def _surcharge_load(self, r: Record) -> None:
+        self.p.surcharge.loads.append(_fill(SurchargeLoad(), r))
+
+    def _layer(self, r: Record) -> None:
+        self.p.soil.layers.append(_fill(SoilLayer(), r))
+
+    def _user_curve(self, r: Record) -> None:
+        self.p.user_curves.append(_fill(UserCurve(), r))
+
+    def _user_curve_point(self, r: Record) -> None:
+        self.p.user_curves[-1].points.append(_fill(CurvePoint(), r))
+
+    def finish(self) -> list[Problem]:
+        for p in self.problems:
+            if not any(p.generated_ei):
+                p.generated_ei = []
+        # A problem whose groups the engine did not read (it stopped after the
+        # echo) keeps its counts as they were.
+        if self.problems and self.p.control.max_iterations < 0:
+            self.p.echo_counts = self.counts
+        return self.problems
+
+
+def read(text: Union[str, bytes]) -> Deck:
+    """Turns the text of an input data file into a Deck, through the engine's readers."""
+    raw = _engine_records(text)
+    _raise_error(raw)
+    builder = _Builder()
+    for r in raw["records"]:
+        builder.add(_record(r))
+    return Deck(builder.finish(), unread=list(raw["unread"]))
+
+
+def read_file(path: Union[str, os.PathLike[str]]) -> Deck:
+    """Reads an input data file into a Deck."""
+    with open(path, "rb") as f:
         return read(f.read())
-
-
-def _read_problem(rec: _Records) -> Problem:
-    p = Problem()
-    rec.group = "the title record"
-    p.title = rec.title()
-    rec.group = "the first control record"
-    v = [_or(x, 0) for x in rec.read("i" * 15)]
-    c = p.control
-    (c.units, ndefl, nwsec, nxsec, npymf, c.earth_pressure_option, c.py_option, nuserpy,
-     c.stage_count, nuserei, ntb, c.hinge_option, wale_flag, wale_support, nst) = v
-    rec.group = "the second control record"
-    v = rec.read("irrrrrriiii")
-    (c.increments, c.increment_length, c.max_deflection, c.tolerance, c.excavation_depth,
-     c.strip_width, c.wall_height, c.max_iterations, _, _, c.ei_scaling) = [
-        _or(x, 0) for x in v]
-    if c.max_iterations < 0:
-        # The engine echoes the input and reads nothing more; keep what follows
-        # when it is whole, so that the echo's counts survive a rewrite.
-        saved = rec.pos
-        try:
-            return _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst,
-                                wale_flag, wale_support)
-        except DeckError:
-            rec.pos = saved
-            return p  # what was whole before the text ran out
-    return _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst,
-                        wale_flag, wale_support)
-
-
-def _read_groups(rec, p, ndefl, nwsec, nxsec, npymf, nuserpy, nuserei, ntb, nst, wale_flag,
-                 wale_support) -> Problem:
-    c = p.control
-    rec.group = "the specified deflections and slopes"
-    for _ in range(max(ndefl, 0)):
-        case, sta, d, s = [_or(x, 0) for x in rec.read("iirr")]
-        p.specified_deflections.append(SpecifiedDeflection(case, sta, d, s))
-    if nwsec > 0:
-        _read_structure(rec, p, nwsec, nxsec, nuserei, ntb, nst, wale_flag, wale_support)
-        _read_soil_groups(rec, p, npymf)
-    if _user_curves_read(c, nuserpy):
-        rec.group = "the user p-y curves"
-        for _ in range(nuserpy):
-            sta, npts, pm, ym = [_or(x, 0) for x in rec.read("iirr")]
-            curve = UserCurve(sta, pm, ym)
-            for _ in range(npts):
-                y, pp = [_or(x, 0.0) for x in rec.read("rr")]
-                curve.points.append(CurvePoint(y, pp))
-            p.user_curves.append(curve)
-    rec.group = "the end-of-problem record"
-    p.end_of_problem = _or(rec.read("i")[0], 0)
-    return p
-
-
-def _read_structure(rec, p, nwsec, nxsec, nuserei, ntb, nst, wale_flag, wale_support):
-    rec.group = "the wall sections"
-    for _ in range(nwsec):
-        top, bottom, sec = [_or(x, 0) for x in rec.read("rri")]
-        p.wall_sections.append(WallSection(top, bottom, sec))
-    rec.group = "the cross sections"
-    for _ in range(max(nxsec, 0)):
-        p.cross_sections.append(_read_cross_section(rec))
-    if nuserei > 0:
-        rec.group = "the user-defined nonlinear EI tables"
-        rec.read("i")
-        for _ in range(nuserei):
-            p.user_ei_tables.append(_read_table(rec, with_second=False))
-    rec.group = "the generated nonlinear EI tables"
-    for _ in p.cross_sections:
-        _, nsets = [_or(x, 0) for x in rec.read("ii")]
-        p.generated_ei.append([_read_table(rec, with_second=True) for _ in range(nsets)])
-    if not any(p.generated_ei):
-        p.generated_ei = []
-    rec.group = "the stiffness and load data"
-    nl = _or(rec.read("i")[0], 0)
-    for _ in range(max(nl, 0)):
-        p.loads.append(LoadRecord(*[_or(x, 0) for x in rec.read("iiirrr")]))
-    rec.group = "the restraints, tie backs and struts"
-    nr = _or(rec.read("i")[0], 0)
-    for _ in range(max(nr, 0)):
-        p.restraints.append(Restraint(*[_or(x, 0) for x in rec.read("iiirr")]))
-    # A short support record keeps the previous record's values, as the engine does.
-    last = [0.0] * 7
-    for _ in range(max(ntb, 0)):
-        last = [x if x is not None else last[i] for i, x in enumerate(rec.read("r" * 7))]
-        p.tie_backs.append(TieBack(*last))
-    for _ in range(max(nst, 0)):
-        v = [x if x is not None else last[i] for i, x in enumerate(rec.read("r" * 6))]
-        last[:6] = v
-        p.struts.append(Strut(*v))
-    if wale_flag > 0:
-        rec.group = "the wales"
-        wales = Wales(support_code=wale_support)
-        for _ in range(max(_or(rec.read("i")[0], 0), 0)):
-            wales.records.append(WaleRecord(*[_or(x, 0) for x in rec.read("irrr")]))
-        p.wales = wales
-
-
-def _read_table(rec, with_second: bool) -> StiffnessTable:
-    if with_second:
-        thrust, second = [_or(x, 0.0) for x in rec.read("rr")]
-    else:
-        thrust, second = _or(rec.read("r")[0], 0.0), 0.0
-    _, npts = [_or(x, 0) for x in rec.read("ii")]
-    t = StiffnessTable(thrust, second)
-    for _ in range(max(npts, 0)):
-        m, phi = [_or(x, 0.0) for x in rec.read("rr")]
-        t.points.append(StiffnessPoint(m, phi))
-    return t
-
-
-def _read_cross_section(rec) -> CrossSection:
-    _, _, elastic_type, kind = [_or(x, 0) for x in rec.read("iiii")]
-    name = _or(rec.read("t")[0], "")
-    if kind == 0:
-        s = ElasticSection(name=name, elastic_type=elastic_type)
-        s.dimensions = [_or(x, 0.0) for x in rec.read("r" * 8)]
-        v = [_or(x, 0) for x in rec.read("r" * 11 + "i")]
-        s.properties, s.tapered_flag = [float(x) for x in v[:10]], v[11]
-        if s.tapered_flag > 0:
-            s.bottom_dimensions = [_or(x, 0.0) for x in rec.read("r" * 8)]
-            s.bottom_properties = [_or(x, 0.0) for x in rec.read("r" * 11)][:10]
-        v = [_or(x, 0) for x in rec.read("iirriiiii")]
-        (s.aisc_shape, _, s.aisc_pipe_thickness, s.external_diameter_flag, _, _,
-         s.sheet_pile_source, s.sheet_pile_type, _) = v
-        s.external_diameter_flag = int(s.external_diameter_flag)
-        s.catalogue_name = _or(rec.read("t")[0], "")
-        return s
-    s = NonlinearSection(name=name)
-    v = [_or(x, 0.0) for x in rec.read("r" * 9)]
-    s.diameter = v[0]
-    s.properties = [0.0, v[2], v[3], v[4], 0.0, v[5], v[6], v[7], v[8], 0.0]
-    v = [_or(x, 0) for x in rec.read("i" + "r" * 10)]
-    s.type, s.geometry = v[0], [float(x) for x in v[1:]]
-    v = [_or(x, 0) for x in rec.read("r" * 6 + "iiii")]
-    s.materials = [float(x) for x in v[:6]]
-    s.embedded_steel, s.ih_selector, s.steel_shape = v[6], v[7], v[8]
-    s.steel_name = _or(rec.read("t")[0], "")
-    v = [_or(x, 0) for x in rec.read("iiiii" + "r" * 5 + "i")]
-    r = s.rebars
-    r.layout, nbars = v[1], v[4]
-    r.area, r.diameter, r.cover, r.modulus, r.yield_strength = [float(x) for x in v[5:10]]
-    t = s.transverse
-    t.confinement = v[10]
-    v = [_or(x, 0) for x in rec.read("iiiiii" + "rrrr")]
-    t.type, _, _, t.count, t.legs_y, t.legs_z = v[:6]
-    t.area, t.diameter, t.spacing, t.yield_strength = [float(x) for x in v[6:]]
-    r.bars = [[_or(x, 0.0) for x in rec.read("r" * 5)] for _ in range(max(nbars, 0))]
-    v = [_or(x, 0) for x in rec.read("iiiii" + "r" * 7)]
-    st = s.strands
-    st.layout, nstrands = v[2], v[4]
-    st.diameter, st.area, st.cover, st.ultimate_strength, st.prestress_force = [
-        float(x) for x in v[5:10]]
-    st.strands = [[_or(x, 0.0) for x in rec.read("r" * 5)] for _ in range(max(nstrands, 0))]
-    listed = _or(rec.read("iiirr")[0], 0)
-    for _ in range(max(listed, 0)):
-        rec.read("r")
-    v = [_or(x, 0) for x in rec.read("i" * 7 + "r" * 4)]
-    s.user_table, s.aisc_diameter_flag = v[3], v[4]
-    s.esh, s.esu, s.fu_fy = [float(x) for x in v[8:]]
-    v = [_or(x, 0) for x in rec.read("iiiirr")]
-    s.hardening_flag, count, present = v[0], v[2], v[3]
-    if count > 0 and present > 0:
-        for _ in range(count):
-            rec.read("r")
-    return s
-
-
-def _read_soil_groups(rec, p: Problem, npymf: int) -> None:
-    c = p.control
-    if npymf > 0:
-        rec.group = "the p-y modification factors"
-        factors = PyFactors(mode=_or(rec.read("i")[0], 0))
-        for _ in range(npymf):
-            factors.rows.append(PyFactor(*[_or(x, 0.0) for x in rec.read("rrr")]))
-        p.py_factors = factors
-    if c.earth_pressure_option == 1:
-        rec.group = "the specified active earth pressures"
-        n = _or(rec.read("i")[0], 0)
-        for _ in range(max(n, 0)):
-            p.specified_pressure.append(PressurePoint(*[_or(x, 0.0) for x in rec.read("rr")]))
-    if c.earth_pressure_option >= 2 or c.py_option == 2:
-        rec.group = "the wall information record"
-        p.wall_information = WallInformation(*[_or(x, 0) for x in rec.read("rrrrrrirr")])
-        rec.group = "the surcharge record"
-        s = Surcharge(*[_or(x, 0.0) for x in rec.read("rrrrrr")])
-        n = _or(rec.read("i")[0], 0)
-        rec.group = "the surcharge loads"
-        for _ in range(max(n, 0)):
-            s.loads.append(SurchargeLoad(*[_or(x, 0) for x in rec.read("irrrrr")]))
-        p.surcharge = s
-        rec.group = "the soil layers"
-        nlayer, loading, cycles = [_or(x, 0) for x in rec.read("iir")]
-        soil = Soil(loading=loading, cycles=float(cycles))
-        for _ in range(max(nlayer, 0)):
-            layer_type, x_top, x_bottom = [_or(x, 0) for x in rec.read("irr")]
-            top = [_or(x, 0.0) for x in rec.read("r" * 6)]
-            bottom = [_or(x, 0.0) for x in rec.read("r" * 6)]
-            soil.layers.append(SoilLayer(layer_type, float(x_top), float(x_bottom), *top, *bottom))
-        p.soil = soil

@@ -1,5 +1,6 @@
 """The deck builder: every example read, rebuilt and analysed to the same results."""
 
+import dataclasses
 import datetime
 
 import numpy as np
@@ -39,13 +40,14 @@ def cantilever_in_sand():
     wall = kd.ElasticSection.general("PZ-27 SHEET PILE", diameter=18.0, inertia=184.2,
                                      modulus=29.0e6)
     wall.catalogue_name = "NONE"
-    control = kd.Control(units=kd.ENGLISH, earth_pressure_option=2, py_option=2, increments=30,
+    control = kd.Control(units=kd.ENGLISH, earth_pressure_option=kd.EarthPressureOption.RANKINE,
+                         py_option=kd.PyOption.GENERATED, increments=30,
                          increment_length=12.0, max_deflection=10.0, tolerance=1e-4,
                          excavation_depth=144.0, strip_width=12.0, wall_height=360.0,
                          max_iterations=100)
-    soil = kd.Soil(loading=1, layers=[
-        kd.SoilLayer.uniform(4, 0.0, 240.0, gamma=0.0666, phi=32.0),
-        kd.SoilLayer.uniform(4, 240.0, 480.0, gamma=0.0723, phi=36.0),
+    soil = kd.Soil(loading=kd.Loading.STATIC, layers=[
+        kd.SoilLayer.uniform(kd.SoilType.SAND, 0.0, 240.0, gamma=0.0666, phi=32.0),
+        kd.SoilLayer.uniform(kd.SoilType.SAND, 240.0, 480.0, gamma=0.0723, phi=36.0),
     ])
     problem = kd.Problem(
         title="Cantilever sheet pile wall in sand, 12 ft cut, generated earth pressure and p-y curves",
@@ -67,9 +69,38 @@ def test_fields_carry_their_units():
     assert kd.unit(kd.TieBack, "depth", kd.ENGLISH) == "ft"
     assert kd.unit(kd.TieBack, "depth", kd.SI) == "m"
     assert kd.unit(kd.Control(), "increment_length", kd.SI) == "m"
-    assert kd.units_of(kd.SoilLayer, kd.ENGLISH)["gamma"] == "lb/in^3"
+    assert kd.units_of(kd.SoilLayer, kd.ENGLISH)["gamma"] == "lb/in³"
+    assert kd.unit(kd.ElasticSection, "properties", kd.SI) == "P4 mm⁴, P9 kPa"
     with pytest.raises(KeyError):
         kd.unit(kd.TieBack, "nothing")
+
+
+def test_the_description_is_the_engines():
+    described = kd.fields()
+    # Every field of the builder is written to a field the engine describes.
+    for cls in (kd.Control, kd.SoilLayer, kd.TieBack, kd.ElasticSection, kd.WallInformation):
+        for f in dataclasses.fields(cls):
+            for info in kd.field_info(cls, f.name):
+                assert info in described[info.record]
+    (phi,) = kd.field_info(kd.SoilLayer, "phi")
+    assert (phi.record, phi.name, phi.english) == ("layer_top", "PHI", "deg")
+    assert "friction angle" in phi.meaning
+    assert [f.name for f in described["tie_back"]] == [
+        "DEPTH", "AREA", "MODULUS", "UNBONDED_LENGTH", "ANGLE", "SPACING", "PRESTRESS"]
+
+
+def test_codes_are_enums_that_write_as_integers():
+    d = kd.read_file(ROOT / "examples" / "layered-all-soil-types.dat")
+    types = [layer.type for layer in d.problems[0].soil.layers]
+    # Every soil model, and a code outside them (read as soft clay) kept as the
+    # integer the engine read.
+    assert set(types) - {9} == set(kd.SoilType)
+    assert all(isinstance(t, kd.SoilType) for t in types if t != 9)
+    assert type(types[types.index(9)]) is int
+    c = d.problems[0].control
+    assert isinstance(c.units, kd.UnitSystem) and isinstance(c.py_option, kd.PyOption)
+    layer = kd.SoilLayer.uniform(kd.SoilType.SILT, 0.0, 12.0, gamma=0.07)
+    assert layer.type == 5 and kd._rec(layer.type, kd.UnitSystem.SI) == "5 2\n"
 
 
 @pytest.mark.parametrize(
@@ -111,3 +142,33 @@ def test_staged_decks_number_their_stages():
     assert [p.number for p in result.problems] == [1, 2]
     assert [p.outcome for p in result.problems] == [korven.Outcome.COMPLETED] * 2
     assert result.problems[1].max_moment > result.problems[0].max_moment
+
+
+def test_a_slash_keeps_what_the_engine_kept():
+    # Stage 2 ends its second control record, its tie back record and a layer's
+    # values with a slash: the engine keeps stage 1's values (0 for the
+    # prestress, a tie back's own first record), and so does the deck read
+    # through it, where a reader of its own would put its defaults.
+    text = (ROOT / "examples" / "staged-tied-back-layered.dat").read_text(encoding="latin-1")
+    lines = text.split("\n")
+    stage2 = next(i for i, line in enumerate(lines) if line.startswith("Tied-back") and i > 0)
+    lines[stage2 + 2] = "80 6.0 12.0 0.000001 192.0 /"
+    tie_back = next(i for i in range(stage2, len(lines)) if lines[i].startswith("5.0 1.5"))
+    lines[tie_back] = "5.0 1.5 29.0E6 20.0 15.0 8.0 /"
+    top1, top2 = [i for i, line in enumerate(lines) if line.startswith("0.0723 10.0")]
+    lines[top1] = "0.0723 10.0 0 0.005 0 0"
+    lines[top2] = "0.0723 10.0 /"
+    slashed = "\n".join(lines)
+    d = kd.read(slashed)
+    s1, s2 = d.problems
+    assert (s2.control.strip_width, s2.control.wall_height) == (12.0, 480.0)
+    assert s2.control.max_iterations == 100
+    assert s2.tie_backs[0].spacing == 8.0 and s2.tie_backs[0].prestress == 0.0
+    assert s2.soil.layers[1].e50 == s1.soil.layers[1].e50 == 0.005
+    # The records say which fields were left unread.
+    second = [r for r in kd.records(slashed) if r.id == "second_control"][1]
+    assert second.unread == {"STRIP_WIDTH", "WALL_HEIGHT", "KMAXIT", "UNUSED_9", "UNUSED_10",
+                             "EI_SCALING"}
+    assert (second.line, second.problem) == (stage2 + 3, 2)
+    # Written out in full it analyses as the slashed deck does.
+    assert analyse(d.write()).report == analyse(slashed).report

@@ -1,6 +1,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "engine/analyse_in.h"
 #include "engine/driver.h"
 #include "run/run_context.h"
 #include "engine/run_control.h"
@@ -59,6 +60,11 @@ DateTime local_now() {
 
 Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   RunContext ctx;
+  return analyse_in(ctx, input_text, options, nullptr);
+}
+
+Analysis analyse_in(RunContext& ctx, std::string_view input_text, const AnalysisOptions& options,
+                    const std::function<void(RunContext&)>& before_run) {
   ctx.clock = options.clock ? options.clock : Clock(local_now);
   ctx.console = options.console;
   std::string version = options.version.substr(0, 12);
@@ -74,6 +80,7 @@ Analysis analyse(std::string_view input_text, const AnalysisOptions& options) {
   ctx.handoffs.in_memory = true;
   ctx.handoffs.text_wanted = options.handoffs;
   ctx.collect_results = options.results;
+  if (before_run) before_run(ctx);
 
   const Ending ending = run_every_problem(ctx);
 

@@ -41,7 +41,7 @@ void report_read_error(RunContext& ctx, const ReadError& e) {
 
 void read_title(RunContext& ctx) {
   ctx.driver.reading = "the title record";
-  ctx.driver.current_title = ctx.in().read_title(70, 80);
+  ctx.driver.current_title = ctx.in().read_title(deck::kTitle, 70, 80);
   ctx.driver.problem_counter += 1;
   ctx.driver.end_of_problem = 0;
   ctx.driver.failure_flag = 0;
@@ -166,7 +166,7 @@ void run_problem(RunContext& ctx) {
   solve_wall(ctx);
 
   ctx.driver.reading = "the end-of-problem record";
-  ctx.in().read({ctx.driver.end_of_problem});
+  ctx.in().read(deck::kEndOfProblem, {ctx.driver.end_of_problem});
 }
 
 bool another_problem_follows(const RunContext& ctx) {

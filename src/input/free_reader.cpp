@@ -44,24 +44,6 @@ std::string message(int line, const std::string& expected, const std::string& fo
   return text + "expected " + expected + ", found " + found;
 }
 
-// Optional sign and digits only; a decimal point or an exponent is not an integer.
-std::optional<std::int32_t> parse_integer(std::string_view s) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return std::nullopt;
-  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t value = 0;
-  for (; i < s.size(); ++i) {
-    if (!is_digit(s[i])) return std::nullopt;
-    value = value * 10 + (s[i] - '0');
-    if (value > limit) return std::nullopt;
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  if (value == limit) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 // Whether a well-formed number ("-12.5e-3" style) is below one in magnitude:
 // the decimal exponent of its first non-zero digit is negative.
 bool below_one(std::string_view normal) {
@@ -89,6 +71,26 @@ bool below_one(std::string_view normal) {
     if (negative) exponent = -exponent;
   }
   return place + exponent < 0;
+}
+
+}  // namespace
+
+// Optional sign and digits only; a decimal point or an exponent is not an integer.
+std::optional<std::int32_t> parse_integer(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return std::nullopt;
+  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t value = 0;
+  for (; i < s.size(); ++i) {
+    if (!is_digit(s[i])) return std::nullopt;
+    value = value * 10 + (s[i] - '0');
+    if (value > limit) return std::nullopt;
+  }
+  if (negative) return static_cast<std::int32_t>(-value);
+  if (value == limit) return std::nullopt;
+  return static_cast<std::int32_t>(value);
 }
 
 // Integer, fixed point, or either with an E or D exponent. The syntax is checked
@@ -132,6 +134,8 @@ std::optional<double> parse_real(std::string_view s) {
   if (ec != std::errc()) return std::nullopt;
   return value;
 }
+
+namespace {
 
 void store_text(std::string& place, std::string_view text, int width) {
   if (width <= 0) {
@@ -309,6 +313,25 @@ StagedValue convert(const ReadTarget& target, const RecordScanner& scan) {
   return v;
 }
 
+DeckField field_of(const deck::Field& spec) {
+  DeckField f;
+  f.name = spec.name;
+  f.kind = spec.kind;
+  return f;
+}
+
+// The record's group is the one the reader names for its read errors; a record
+// described under another group is a fault of the reader or the description.
+DeckRecord begin_record(const deck::Record& record, const char* const* group) {
+  DeckRecord r;
+  r.id = record.id;
+  r.group = group != nullptr && *group != nullptr ? *group : "";
+  if (r.group != record.group)
+    throw std::logic_error("record " + std::string(record.id) + " read while reading " + r.group +
+                           ", described under " + std::string(record.group));
+  return r;
+}
+
 void store(const StagedValue& v) {
   const ReadTarget& target = *v.target;
   switch (target.kind) {
@@ -322,6 +345,40 @@ void store(const StagedValue& v) {
       store_text(*static_cast<std::string*>(target.place), v.text, target.width);
       return;
   }
+}
+
+void append_record(std::vector<DeckRecord>& out, const char* const* group,
+                   const deck::Record& record, std::initializer_list<ReadTarget> targets,
+                               const std::vector<StagedValue>& staged,
+                               const std::vector<FieldState>& states,
+                               const std::vector<std::string>& written, int first_line, int end_line) {
+  DeckRecord r = begin_record(record, group);
+  r.line = first_line;
+  r.end_line = end_line;
+  std::size_t k = 0;
+  std::size_t next_staged = 0;
+  for (const ReadTarget& target : targets) {
+    DeckField f = field_of(record.fields[k]);
+    f.state = k < states.size() ? states[k] : FieldState::Slash;
+    if (f.state == FieldState::Given) f.written = written[k];
+    switch (target.kind) {
+      case ReadTarget::Kind::Integer:
+        f.integer = *static_cast<const int*>(target.place);
+        break;
+      case ReadTarget::Kind::Real:
+        f.real = *static_cast<const double*>(target.place);
+        break;
+      case ReadTarget::Kind::Text:
+        // A text given is kept as read, before any padding to its width.
+        f.text = f.state == FieldState::Given ? staged[next_staged].text
+                                              : *static_cast<const std::string*>(target.place);
+        break;
+    }
+    if (f.state == FieldState::Given) ++next_staged;
+    r.fields.push_back(std::move(f));
+    ++k;
+  }
+  out.push_back(std::move(r));
 }
 
 }  // namespace
@@ -379,26 +436,79 @@ std::string FreeReader::read_title(std::size_t keep, std::size_t pad) {
 }
 
 void FreeReader::read(std::initializer_list<ReadTarget> targets) {
+  if (records_ != nullptr) throw std::logic_error("a record of the input data file read unnamed");
+  read_record(nullptr, targets);
+}
+
+void FreeReader::read(const deck::Record& record, std::initializer_list<ReadTarget> targets) {
+  if (targets.size() != record.fields.size())
+    throw std::logic_error("the reader of record " + std::string(record.id) + " reads " +
+                           std::to_string(targets.size()) + " values, its description has " +
+                           std::to_string(record.fields.size()));
+  std::size_t k = 0;
+  for (const ReadTarget& t : targets) {
+    if (static_cast<int>(t.kind) != static_cast<int>(record.fields[k].kind))
+      throw std::logic_error("field " + std::string(record.fields[k].name) + " of record " +
+                             std::string(record.id) + " is read as another kind");
+    ++k;
+  }
+  read_record(&record, targets);
+}
+
+std::string FreeReader::read_title(const deck::Record& record, std::size_t keep, std::size_t pad) {
+  const std::string line = read_line();
+  if (records_ != nullptr) {
+    DeckRecord r = begin_record(record, group_);
+    r.line = r.end_line = line_number();
+    DeckField f = field_of(record.fields[0]);
+    f.text = line;
+    r.fields.push_back(std::move(f));
+    records_->push_back(std::move(r));
+  }
+  std::string title = line;
+  if (title.size() > keep) title.resize(keep);
+  if (title.size() < pad) title.resize(pad, ' ');
+  return title;
+}
+
+std::vector<std::string> FreeReader::lines_from(int line) const {
+  const auto first = static_cast<std::size_t>(std::max(line, 1) - 1);
+  if (first >= lines_.size()) return {};
+  return {lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end()};
+}
+
+void FreeReader::read_record(const deck::Record* record, std::initializer_list<ReadTarget> targets) {
   if (targets.size() == 0) {  // an empty list still takes one record
     read_line();
     return;
   }
+  const bool recording = records_ != nullptr && record != nullptr;
   RecordScanner scan(lines_, next_line_);
   // Nothing is stored until the whole record has been read, so a failed read
   // leaves every target of the record as it was.
   std::vector<StagedValue> staged;
   staged.reserve(targets.size());
+  std::vector<FieldState> states;
+  std::vector<std::string> written;
+  int first_line = 0;
   try {
     auto item = RecordScanner::Item::Null;
     int copies_left = 0;
     for (const ReadTarget& target : targets) {
       if (copies_left == 0) {
         item = scan.next(kind_name(target.kind));
+        if (first_line == 0) first_line = static_cast<int>(scan.row()) + 1;
         if (item == RecordScanner::Item::End) break;
         copies_left = scan.repeat();
       }
       --copies_left;
       if (item == RecordScanner::Item::Value) staged.push_back(convert(target, scan));
+      if (recording) {
+        states.push_back(item == RecordScanner::Item::Value ? FieldState::Given : FieldState::Null);
+        written.push_back(item == RecordScanner::Item::Value && target.kind != ReadTarget::Kind::Text
+                              ? scan.raw()
+                              : std::string());
+      }
     }
   } catch (const ReadError&) {
     next_line_ = std::min(lines_.size(), scan.row() + 1);
@@ -406,6 +516,10 @@ void FreeReader::read(std::initializer_list<ReadTarget> targets) {
   }
   for (const StagedValue& v : staged) store(v);
   next_line_ = scan.row() + 1;  // the rest of the last line is skipped
+  if (recording)
+    append_record(*records_, group_, *record, targets, staged, states, written, first_line,
+                  line_number());
 }
+
 
 }  // namespace korven

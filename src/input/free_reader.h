@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "korven/deck.h"
 
 namespace korven {
 
@@ -44,6 +47,11 @@ inline ReadTarget text_target(std::string& v, int width) {
   return ReadTarget(v, width);
 }
 
+// The number syntax of a record: an integer is an optional sign and digits; a
+// real is an integer or fixed point, either with an E or D exponent.
+std::optional<std::int32_t> parse_integer(std::string_view s);
+std::optional<double> parse_real(std::string_view s);
+
 class FreeReader {
  public:
   // Takes the whole content of a file; LF and CRLF line ends read the same.
@@ -58,18 +66,33 @@ class FreeReader {
 
   // One free-format record into the targets, in order.
   void read(std::initializer_list<ReadTarget> targets);
-  template <class... T>
-  void read_values(T&... targets) {
-    read({ReadTarget(targets)...});
+  // The same for a record of the input data file: the targets are the fields of
+  // `record`, one for one (a mismatch is a fault of the reader, std::logic_error).
+  void read(const deck::Record& record, std::initializer_list<ReadTarget> targets);
+  // The title record of the input data file.
+  std::string read_title(const deck::Record& record, std::size_t keep, std::size_t pad);
+
+  // From now on every named record read is appended to `records`, under the
+  // group that `*group` names at the time of the read; an unnamed read is then
+  // a fault of the reader. The pointers must outlive the reader's reads.
+  void record_into(std::vector<DeckRecord>* records, const char* const* group) {
+    records_ = records;
+    group_ = group;
   }
+  // The input lines from the given 1-based line on, as they are.
+  std::vector<std::string> lines_from(int line) const;
 
   // Line number (1-based) of the last line consumed; 0 before any read.
   int line_number() const { return static_cast<int>(next_line_); }
   bool at_end() const { return next_line_ >= lines_.size(); }
 
  private:
+  void read_record(const deck::Record* record, std::initializer_list<ReadTarget> targets);
+
   std::vector<std::string> lines_;
   std::size_t next_line_ = 0;
+  std::vector<DeckRecord>* records_ = nullptr;
+  const char* const* group_ = nullptr;
 };
 
 }  // namespace korven

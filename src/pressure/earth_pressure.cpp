@@ -56,7 +56,7 @@ namespace pressure {
 void read_wall_information(RunContext& ctx) {
   WallInformation& w = ctx.wall_info;
   ctx.driver.reading = "the wall information record";
-  ctx.in().read({w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
+  ctx.in().read(deck::kWallInformation, {w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
   w.one_foot = ctx.control.one_foot();
   // With generated curves the excavation level is H, also for the width switch
@@ -68,10 +68,10 @@ void read_surcharges(RunContext& ctx) {
   SurchargeData& data = ctx.surcharges;
   SurchargeRecord& r = data.record;
   ctx.driver.reading = "the surcharge record";
-  ctx.in().read({r.qu, r.x0, r.p0, r.ql0, r.qs0, r.b0});
+  ctx.in().read(deck::kSurcharge, {r.qu, r.x0, r.p0, r.ql0, r.qs0, r.b0});
   ctx.driver.reading = "the number of surcharge loads";
   int count = 0;
-  ctx.in().read({count});
+  ctx.in().read(deck::kSurchargeCount, {count});
   if (count < 0) {
     write(ctx.report,
           KORVEN_LAYOUT("/,/,'     ERROR STOP -- NUMBER OF SURCHARGE LOADS IS NEGATIVE: ',I0"),
@@ -82,7 +82,7 @@ void read_surcharges(RunContext& ctx) {
   ctx.driver.reading = "the surcharge loads";
   for (int i = 0; i < count; ++i) {
     Surcharge s;
-    ctx.in().read({s.type, s.mag, s.hdist, s.width, s.vdist, s.factor});
+    ctx.in().read(deck::kSurchargeLoad, {s.type, s.mag, s.hdist, s.width, s.vdist, s.factor});
     if (ctx.control.si()) {
       // Given in millimetres.
       s.width /= 1000.0;

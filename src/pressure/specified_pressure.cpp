@@ -45,7 +45,7 @@ void read_specified_pressures(RunContext& ctx) {
   write_specified_heading(ctx);
   ctx.driver.reading = "the number of specified active earth pressures";
   int count = 0;
-  ctx.in().read({count});
+  ctx.in().read(deck::kPressureCount, {count});
   if (count < 0) {
     write(ctx.report, KORVEN_LAYOUT(msg::kNegativeSpecifiedPressureCountLayout), count);
     throw AnalysisStop();
@@ -58,7 +58,7 @@ void read_specified_pressures(RunContext& ctx) {
   double depth = 0.0;
   double pressure = 0.0;
   for (int i = 0; i < count; ++i) {
-    ctx.in().read({depth, pressure});
+    ctx.in().read(deck::kPressure, {depth, pressure});
     PressureRow row;
     row.col(1) = depth;
     row.col(3) = pressure;

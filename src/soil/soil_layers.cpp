@@ -23,17 +23,17 @@ void clear_both(SoilLayer& layer, double SoilValues::*member) {
   clear(layer.bottom, member);
 }
 
-void read_values(RunContext& ctx, SoilValues& v) {
-  ctx.in().read({v.gamma, v.c, v.phi, v.e50, v.k, v.f6});
+void read_values(RunContext& ctx, const deck::Record& record, SoilValues& v) {
+  ctx.in().read(record, {v.gamma, v.c, v.phi, v.e50, v.k, v.f6});
 }
 
 // A slash in a record leaves the unread fields as they were, so every read
 // starts from what the same layer held before.
 void read_layer(RunContext& ctx, SoilLayer& layer, int index) {
   double x_bottom = layer.x_top + layer.thick;
-  ctx.in().read({layer.type, layer.x_top, x_bottom});
-  read_values(ctx, layer.top);
-  read_values(ctx, layer.bottom);
+  ctx.in().read(deck::kLayer, {layer.type, layer.x_top, x_bottom});
+  read_values(ctx, deck::kLayerTop, layer.top);
+  read_values(ctx, deck::kLayerBottom, layer.bottom);
   if (x_bottom < layer.x_top) {
     write(ctx.report,
           KORVEN_LAYOUT("/,/,'     ERROR STOP -- SOIL LAYER ',I0,': X AT THE BOTTOM',1P,E11.3,"
@@ -79,12 +79,12 @@ void read_modification_factors(RunContext& ctx) {
   f.rows.clear();
   if (count <= 0) return;
   ctx.driver.reading = "the p-y modification factors";
-  ctx.in().read({f.mode});
+  ctx.in().read(deck::kPyFactorMode, {f.mode});
   // Rows are added as they are read, so a huge count ends at the end of the file.
   for (int i = 0; i < count; ++i) {
     const auto index = static_cast<std::size_t>(i);
     ModificationFactor row = index < previous.size() ? previous[index] : ModificationFactor{};
-    ctx.in().read({row.depth, row.p_factor, row.y_factor});
+    ctx.in().read(deck::kPyFactor, {row.depth, row.p_factor, row.y_factor});
     f.rows.push_back(row);
   }
 }
@@ -93,7 +93,7 @@ void read_soil_layers(RunContext& ctx) {
   SoilLayers& soil = ctx.soil;
   ctx.driver.reading = "the soil layers";
   int nlayer = static_cast<int>(soil.layers.size());
-  ctx.in().read({nlayer, soil.loading, soil.ncycles});
+  ctx.in().read(deck::kSoil, {nlayer, soil.loading, soil.ncycles});
   if (nlayer > kMaxSoilLayers) stop_with_capacity_error(ctx.report);
   if (nlayer < 0) {
     write(ctx.report,

@@ -16,7 +16,7 @@ int continuation_of(int station, double h, double excavation_x) {
 UserCurve read_one_curve(RunContext& ctx, int index) {
   UserCurve c;
   int npoints = 0;
-  ctx.in().read({c.station, npoints, c.p_multiplier, c.y_multiplier});
+  ctx.in().read(deck::kUserCurve, {c.station, npoints, c.p_multiplier, c.y_multiplier});
   if (npoints > kMaxCurvePoints) stop_with_capacity_error(ctx.report);
   if (npoints < 2) {
     write(ctx.report,
@@ -36,7 +36,7 @@ UserCurve read_one_curve(RunContext& ctx, int index) {
   c.y.resize(static_cast<std::size_t>(npoints));
   c.p.resize(static_cast<std::size_t>(npoints));
   for (std::size_t i = 0; i < c.y.size(); ++i) {
-    ctx.in().read({c.y[i], c.p[i]});
+    ctx.in().read(deck::kUserCurvePoint, {c.y[i], c.p[i]});
     if (i > 0 && !(c.y[i] > c.y[i - 1])) {
       write(ctx.report,
             KORVEN_LAYOUT("/,/,'     ERROR STOP -- DEFLECTIONS OF USER P-Y CURVE ',I0,"

@@ -194,13 +194,13 @@ int read_load_records(RunContext& ctx, EchoTable& echo) {
   ctx.driver.reading = "the stiffness and load data";
   WallModel& wall = ctx.wall;
   int count = 0;
-  ctx.in().read({count});
+  ctx.in().read(deck::kLoadCount, {count});
   RangeChain<5> chain(load_targets(wall));
   int code = 0, from = 0, to = 0;
   double q = 0.0, t = 0.0, p = 0.0;
   std::string record;
   for (int i = 1; i <= count; ++i) {
-    ctx.in().read({code, from, to, q, t, p});
+    ctx.in().read(deck::kLoad, {code, from, to, q, t, p});
     record = record_name("STIFFNESS AND LOAD RECORD", i);
     check_contd_code(ctx, record, code);
     check_used_stations(ctx, record, chain.open(), code, from, to);
@@ -240,9 +240,10 @@ Support read_support(RunContext& ctx, SupportKind kind, const std::string& recor
   sp.prestress = kind == SupportKind::kTieBack ? sp.prestress : 0.0;
   if (kind == SupportKind::kTieBack) {
     ctx.in().read(
-        {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing, sp.prestress});
+        deck::kTieBack, {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing, sp.prestress});
   } else {
-    ctx.in().read({sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing});
+    ctx.in().read(deck::kStrut,
+                  {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing});
   }
   sp.station = nearest_station(ctx, record, sp.depth);
   if (!(sp.unbonded_length > 0.0 && sp.spacing > 0.0)) {
@@ -264,7 +265,7 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
   const int tie_backs = std::max(ctx.control.ntb, 0);
   const int struts = std::max(ctx.control.nst, 0);
   int restraints = 0;
-  ctx.in().read({restraints});
+  ctx.in().read(deck::kRestraintCount, {restraints});
   if (restraints < 0) {
     write(ctx.report, KORVEN_LAYOUT(msg::kNegativeRestraintCountLayout), restraints);
     throw AnalysisStop();
@@ -283,7 +284,7 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
     SupportRecord rec;
     if (i <= restraints) {
       record = record_name("RESTRAINT RECORD", i);
-      ctx.in().read({last_restraint.from, last_restraint.to, restraint_code, last_restraint.s,
+      ctx.in().read(deck::kRestraint, {last_restraint.from, last_restraint.to, restraint_code, last_restraint.s,
                      last_restraint.r});
       rec.code = restraint_code;
       check_contd_code(ctx, record, rec.code);
@@ -388,10 +389,10 @@ void write_strut_table(RunContext& ctx) {
 void read_wales(RunContext& ctx) {
   ctx.driver.reading = "the wales";
   int count = 0;
-  ctx.in().read({count});
+  ctx.in().read(deck::kWaleCount, {count});
   int code = 0;
   double v1 = 0.0, v2 = 0.0, v3 = 0.0;
-  for (int i = 0; i < count; ++i) ctx.in().read({code, v1, v2, v3});
+  for (int i = 0; i < count; ++i) ctx.in().read(deck::kWale, {code, v1, v2, v3});
 }
 
 }  // namespace

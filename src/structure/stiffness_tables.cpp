@@ -13,9 +13,10 @@ namespace korven::structure {
 namespace {
 
 // Point records: moment first, curvature second.
-void read_points(FreeReader& in, int count, std::vector<MomentCurvaturePoint>& points) {
+void read_points(FreeReader& in, const deck::Record& record, int count,
+                 std::vector<MomentCurvaturePoint>& points) {
   std::vector<MomentCurvaturePoint> read(static_cast<std::size_t>(count));
-  for (MomentCurvaturePoint& p : read) in.read({p.moment, p.curvature});
+  for (MomentCurvaturePoint& p : read) in.read(record, {p.moment, p.curvature});
   points = std::move(read);
 }
 
@@ -29,18 +30,18 @@ void read_user_tables(RunContext& ctx) {
   ctx.driver.reading = "the user-defined nonlinear EI tables";
   FreeReader& in = ctx.in();
   int ignored = 0;
-  in.read({ignored});
+  in.read(deck::kUserTables, {ignored});
   // The tables change only once all their records are read.
   std::vector<StiffnessSet> read(static_cast<std::size_t>(count));
   int k = 0;
   for (StiffnessSet& t : read) {
     ++k;
     int points = 0;
-    in.read({t.thrust});
-    in.read({ignored, points});
+    in.read(deck::kUserTableThrust, {t.thrust});
+    in.read(deck::kUserTablePoints, {ignored, points});
     if (points < 0) stop_negative_user_points(ctx.report, k, points);
     if (points > kMaxUserStiffnessPoints) stop_with_capacity_error(ctx.report);
-    read_points(in, points, t.points);
+    read_points(in, deck::kUserTablePoint, points, t.points);
   }
   tables = std::move(read);
 }
@@ -65,7 +66,7 @@ void read_generated_sets(RunContext& ctx, int number, CrossSection& cs) {
   FreeReader& in = ctx.in();
   int ignored = 0;
   int count = 0;
-  in.read({ignored, count});
+  in.read(deck::kGeneratedSets, {ignored, count});
   if (count < 0) stop_negative_section_count(ctx.report, number, "NONLINEAR EI SETS", count);
   if (count > kMaxStiffnessSets) stop_with_capacity_error(ctx.report);
   std::vector<StiffnessSet> sets(static_cast<std::size_t>(count));
@@ -73,11 +74,11 @@ void read_generated_sets(RunContext& ctx, int number, CrossSection& cs) {
   for (StiffnessSet& set : sets) {
     ++j;
     int points = 0;
-    in.read({set.thrust, set.second_value});
-    in.read({ignored, points});
+    in.read(deck::kGeneratedSet, {set.thrust, set.second_value});
+    in.read(deck::kGeneratedSetPoints, {ignored, points});
     if (points < 0) stop_negative_set_points(ctx.report, number, j, points);
     if (points > kMaxStiffnessSetPoints) stop_with_capacity_error(ctx.report);
-    read_points(in, points, set.points);
+    read_points(in, deck::kGeneratedPoint, points, set.points);
   }
   cs.stiffness_sets = std::move(sets);
 }

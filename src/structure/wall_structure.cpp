@@ -28,7 +28,7 @@ void read_wall_sections(RunContext& ctx) {
   int k = 0;
   for (WallSection& w : wall_sections) {
     ++k;
-    ctx.in().read({w.top, w.bottom, w.section});
+    ctx.in().read(deck::kWallSection, {w.top, w.bottom, w.section});
     if (w.section < 1 || w.section > ctx.control.nxsec) {
       structure::stop_bad_section_reference(ctx.report, k, w.section, ctx.control.nxsec);
     }
