@@ -327,14 +327,18 @@ export function drawResults(root, data) {
     ];
     const exc = excavationLevels();
     marks.push(Plot.ruleY(exc, { y: "depth", x1: 0.05, x2: 1, stroke: "stage", strokeWidth: 2 }));
-    // The excavation label sits under its line and the water-table triangles
-    // above theirs, so that a water table at the cut does not cover the label.
-    marks.push(Plot.text(exc, { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "top", dy: 3 }));
     const water = [];
     for (const p of drawn) {
       if (p.water_backfill != null && p.water_backfill * scale <= tip) water.push({ side: -0.55, depth: p.water_backfill * scale });
       if (p.water_excavation != null && p.water_excavation * scale <= tip) water.push({ side: 0.55, depth: p.water_excavation * scale });
     }
+    // The water-table triangles sit above their lines. An excavation label goes
+    // under its line, or over it when a water table lies just below the cut,
+    // where the label would cover that table's triangle.
+    const perDepth = (PANEL_HEIGHT - MARGIN.top - MARGIN.bottom) / (depthDomain[1] || 1);
+    const crowded = (d) => water.some((w) => w.side > 0 && w.depth >= d.depth && (w.depth - d.depth) * perDepth < 16);
+    marks.push(Plot.text(exc.filter((d) => !crowded(d)), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "top", dy: 3 }));
+    marks.push(Plot.text(exc.filter(crowded), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "bottom", dy: -3 }));
     const uniqueWater = d3.groups(water, (w) => w.side + ":" + w.depth).map(([, l]) => l[0]);
     marks.push(Plot.ruleY(uniqueWater, { y: "depth", x1: (d) => (d.side < 0 ? -1 : 0.05), x2: (d) => (d.side < 0 ? -0.05 : 1), stroke: "#1e88e5", strokeDasharray: "2,2" }));
     marks.push(Plot.dot(uniqueWater, { x: "side", y: "depth", symbol: "triangle", rotate: 180, fill: "#1e88e5", r: 5, dy: -6 }));

@@ -219,7 +219,7 @@ async function checkExample(browser, example, outDir, screenshots) {
   // One format for every number: plain digits (grouped) between 1e-3 and 1e7,
   // an exponent outside.
   for (const n of f.summaryNumbers) {
-    const plain = Math.abs(n.value) >= 1e-3 && Math.abs(n.value) < 1e7;
+    const plain = n.value === 0 || (Math.abs(n.value) >= 1e-3 && Math.abs(n.value) < 1e7);
     check(plain ? /^-?[\d,]+(\.\d+)?$/.test(n.text) : /^-?\d\.\d{3}e-?\d+$/.test(n.text), `${name}: summary number ${n.text} for ${n.value}`);
   }
 

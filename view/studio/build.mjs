@@ -8,6 +8,7 @@
 import { readFileSync, writeFileSync, mkdirSync, renameSync } from "node:fs";
 import { dirname, resolve, relative, basename } from "node:path";
 import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, "../..");
@@ -85,7 +86,8 @@ export function buildPage({ engine, deck, clock }) {
     STUDIO_CSS: readFileSync(resolve(here, "studio.css"), "utf8"),
     VERSION: data.version,
     DATA: JSON.stringify(data).replace(/</g, "\\u003c"),
-    WASM: wasm.toString("base64"),
+    // gzip and base64: the browser's DecompressionStream restores the module.
+    WASM: gzipSync(wasm, { level: 9 }).toString("base64"),
     WORKER: scriptSafe(worker),
     D3: scriptSafe(readFileSync(resolve(root, "view/vendor/d3/d3.min.js"), "utf8")),
     PLOT: scriptSafe(readFileSync(resolve(root, "view/vendor/plot/plot.umd.min.js"), "utf8")),

@@ -1,6 +1,7 @@
 // The studio: forms for a whole wall, the deck they write, the deck editor and
 // the analysis of every change in a worker, drawn with the result pages' code.
 import { el, num, drawResults, downloadText, extremes, depthScale } from "../draw.js";
+import { wallFromRecords } from "./import.js";
 import {
   FIELDS, UNITS, SOIL_MODELS, SOIL_VALUES, EARTH_PRESSURE, ENVELOPES, PY_OPTIONS,
   defaultWall, newRow, suggestedIncrement, discretise, supportId, validate, deckText,
@@ -342,14 +343,23 @@ function markStale(stale, why) {
 let worker = null;
 let timer = 0;
 
+// The module's bytes, stored gzipped in base64 inside the page.
+async function engineBytes() {
+  const packed = Uint8Array.from(atob(document.getElementById("korven-wasm").textContent.trim()), (c) => c.charCodeAt(0));
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
 function startWorker() {
   const source = document.getElementById("korven-worker").textContent;
   const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
   worker = new Worker(url);
   worker.onmessage = onWorkerMessage;
   worker.onerror = (e) => showErrors(["The analysis worker failed: " + e.message], "engine");
-  const bytes = Uint8Array.from(atob(document.getElementById("korven-wasm").textContent.trim()), (c) => c.charCodeAt(0));
-  worker.postMessage({ type: "init", wasm: bytes }, [bytes.buffer]);
+  engineBytes().then(
+    (bytes) => worker.postMessage({ type: "init", wasm: bytes }, [bytes.buffer]),
+    (e) => showErrors(["The engine could not be unpacked: " + e.message], "engine")
+  );
 }
 
 function changed() {
@@ -419,6 +429,10 @@ function structured(result) {
 
 function onWorkerMessage(event) {
   const m = event.data;
+  if (m.type === "records") {
+    imported(m.id, m.deck);
+    return;
+  }
   if (m.type === "ready") {
     if (m.vocabulary) state.vocabulary = Object.fromEntries(m.vocabulary.map((o) => [o.slug, o.words]));
     document.body.setAttribute("data-engine", "ready");
@@ -550,12 +564,40 @@ readFile("open-session", (text) => {
   }
 });
 
-// A deck goes into the deck editor; the forms hold only what they can write.
+// A deck fills the forms when they can hold every record the engine reads from
+// it; otherwise it opens in the deck editor, which says what the forms lack.
+let readId = 0;
+const reads = new Map();
+
 export function importDeck(text, fileName) {
+  const id = ++readId;
+  const deck = text.replace(/\r\n/g, "\n");
+  reads.set(id, { deck, fileName });
+  document.body.setAttribute("data-import", "reading");
+  worker.postMessage({ type: "read", id, deck });
+}
+
+function imported(id, records) {
+  const job = reads.get(id);
+  reads.delete(id);
+  if (!job || id !== readId) return;
+  const { deck, fileName } = job;
   state.name = (fileName || "deck").replace(/\.[^.]*$/, "");
-  setMode("deck", "Imported " + (fileName || "a deck") + ". The forms cannot show it: they are filled only from the engine's deck reader, which this build does not have. Edit the deck here.");
+  const mapped = records ? wallFromRecords(records) : { uncovered: null };
+  if (mapped.wall) {
+    state.wall = mapped.wall;
+    setMode("forms");
+    document.body.setAttribute("data-import", "forms");
+    renderForms();
+    changed();
+    return;
+  }
+  const why = mapped.uncovered
+    ? "The forms cannot show " + mapped.uncovered.join(", ") + "."
+    : "The forms cannot show it: this engine has no deck reader to fill them from.";
+  setMode("deck", "Imported " + (fileName || "a deck") + ". " + why + " Edit the deck here.");
   document.body.setAttribute("data-import", "deck-editor");
-  state.deck = text.replace(/\r\n/g, "\n");
+  state.deck = deck;
   showDeck(state.deck, 0);
   saveSession();
   schedule();

@@ -196,7 +196,10 @@ export function suggestedIncrement(length, units) {
 export function discretise(wall) {
   const modelLength = wall.units === 2 ? wall.length : wall.length * 12;
   const n = Math.max(1, Math.round(modelLength / wall.increment));
-  return { n, h: modelLength / n, modelLength };
+  // The increment as given when it divides the length (up to rounding), so that
+  // a deck read into the forms writes back its own h.
+  const h = Math.abs(n * wall.increment - modelLength) <= 1e-9 * modelLength ? wall.increment : modelLength / n;
+  return { n, h, modelLength };
 }
 
 export function supportId(kind, index) {
@@ -280,10 +283,11 @@ export function deckText(wall) {
     const tieBacks = wall.tieBacks.filter((_, i) => stage.supports.includes(supportId("tieBacks", i)));
     const struts = wall.struts.filter((_, i) => stage.supports.includes(supportId("struts", i)));
     let title = (wall.title || "untitled").replace(/[\r\n]/g, " ");
-    if (stages.length > 1) title = (title.slice(0, 58) + ": stage " + (si + 1)).slice(0, 70);
+    if (stage.title) title = stage.title;
+    else if (stages.length > 1) title = (title.slice(0, 58) + ": stage " + (si + 1)).slice(0, 70);
     out += title.slice(0, 70) + "\n";
     out += rec(wall.units, 0, wall.sections.length, wall.sections.length, 0, ep, wall.pyOption, 0, stages.length, 0, tieBacks.length, 0, 0, 0, struts.length);
-    out += rec(n, h, wall.maxDeflection, wall.tolerance, stage.excavation, wall.site.wa, n * h, wall.maxIterations, 0, 0, 0);
+    out += rec(n, h, wall.maxDeflection, wall.tolerance, stage.excavation, wall.site.wa, +(n * h).toPrecision(12), wall.maxIterations, 0, 0, 0);
     wall.sections.forEach((s, i) => (out += rec(s.top, s.bottom, i + 1)));
     for (const s of wall.sections) {
       out += rec(0, 0, 0, 0);
