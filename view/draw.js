@@ -332,16 +332,17 @@ export function drawResults(root, data) {
       if (p.water_backfill != null && p.water_backfill * scale <= tip) water.push({ side: -0.55, depth: p.water_backfill * scale });
       if (p.water_excavation != null && p.water_excavation * scale <= tip) water.push({ side: 0.55, depth: p.water_excavation * scale });
     }
-    // The water-table triangles sit above their lines. An excavation label goes
-    // under its line, or over it when a water table lies just below the cut,
-    // where the label would cover that table's triangle.
+    // The water-table triangles sit on their lines, about 13 pixels high. An
+    // excavation label goes under its line, or over it when an excavation-side
+    // triangle would lie under the label and not over it.
     const perDepth = (PANEL_HEIGHT - MARGIN.top - MARGIN.bottom) / (depthDomain[1] || 1);
-    const crowded = (d) => water.some((w) => w.side > 0 && w.depth >= d.depth && (w.depth - d.depth) * perDepth < 16);
-    marks.push(Plot.text(exc.filter((d) => !crowded(d)), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "top", dy: 3 }));
-    marks.push(Plot.text(exc.filter(crowded), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "bottom", dy: -3 }));
+    const hits = (d, from, to) => water.some((w) => w.side > 0 && (w.depth - d.depth) * perDepth - 13 < to && (w.depth - d.depth) * perDepth > from);
+    const above = (d) => hits(d, 2, 16) && !hits(d, -16, -2);
+    marks.push(Plot.text(exc.filter((d) => !above(d)), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "top", dy: 3 }));
+    marks.push(Plot.text(exc.filter(above), { y: "depth", x: 1, text: (d) => "exc. " + d.depth.toFixed(2), fill: "stage", textAnchor: "end", lineAnchor: "bottom", dy: -3 }));
     const uniqueWater = d3.groups(water, (w) => w.side + ":" + w.depth).map(([, l]) => l[0]);
     marks.push(Plot.ruleY(uniqueWater, { y: "depth", x1: (d) => (d.side < 0 ? -1 : 0.05), x2: (d) => (d.side < 0 ? -0.05 : 1), stroke: "#1e88e5", strokeDasharray: "2,2" }));
-    marks.push(Plot.dot(uniqueWater, { x: "side", y: "depth", symbol: "triangle", rotate: 180, fill: "#1e88e5", r: 5, dy: -6 }));
+    marks.push(Plot.dot(uniqueWater, { x: "side", y: "depth", symbol: "triangle", rotate: 180, fill: "#1e88e5", r: 5, dy: -8 }));
     const supports = drawn.flatMap(supportsOf);
     const drop = (tip || 1) * 0.08;
     marks.push(

@@ -23,8 +23,10 @@ if [ "$status" -eq 77 ]; then
 fi
 [ "$status" -eq 0 ] || exit "$status"
 
-# The studio: the page built around the WebAssembly engine, used through its
-# forms and deck editor. Screenshots and figures land in build/studio-test/.
+# The studio: its wall, deck writer and import under node, then the page built
+# around the WebAssembly engine, used through its forms and deck editor.
+# Screenshots and figures land in build/studio-test/.
+node --test tests/view/studio_wall_test.mjs
 if ! grep -q '"name": "wasm"' CMakePresets.json; then
   echo "studio browser tests: this tree has no wasm preset to build the engine with"
   exit 0

@@ -88,3 +88,15 @@ test("the increment: suggested within the station limit, kept when it divides th
   assert.equal(discretise({ units: 1, length: 10, increment: 7 }).h, 120 / 17);
   assert.deepEqual(validate({ ...defaultWall(1), length: 100, increment: 2 }).map((e) => e.path), ["increment"]); // 600 increments
 });
+
+test("every form field writes a field of the deck's description, and every value of a soil layer has one", async () => {
+  const { deckFields } = await import("../../view/studio/build.mjs");
+  const { FIELDS, SOIL_VALUES } = await import("../../view/studio/wall.js");
+  const description = deckFields(fs.readFileSync(new URL("include/korven/deck_fields.h", here), "utf8"));
+  const mapped = [...Object.values(FIELDS).flat(), ...SOIL_VALUES].filter((f) => f.deck);
+  assert.ok(mapped.length > 40);
+  for (const f of mapped) assert.ok(description[f.deck[0]]?.fields[f.deck[1]], `${f.key}: ${f.deck} is not in the deck's description`);
+  // The layer values in the deck's order, each a field of the layer records.
+  assert.deepEqual(SOIL_VALUES.map((v) => v.deck[1]), Object.keys(description.layer_top.fields));
+  assert.deepEqual(Object.keys(description.layer_bottom.fields), Object.keys(description.layer_top.fields));
+});

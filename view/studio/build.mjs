@@ -62,6 +62,25 @@ function scriptSafe(text) {
   return text.replace(/<\/(script)/gi, "<\\/$1").replace(/<!--/g, "<\\!--");
 }
 
+// The description of every deck record (include/korven/deck_fields.h): the
+// forms take their units and meanings from it. The header is data: arrays of
+// field rows, then a Record naming its id, group and field array.
+export function deckFields(headerText) {
+  const str = String.raw`"((?:[^"\\]|\\.)*)"`;
+  const arrays = new Map();
+  const arrayRe = /inline constexpr Field (k\w+)\[\] = \{([\s\S]*?)\n\};/g;
+  const rowRe = new RegExp(`\\{${str}, Kind::(\\w+), ${str}, ${str}, ${str}, ${str}, ${str}\\}`, "g");
+  for (const [, name, body] of headerText.matchAll(arrayRe)) {
+    arrays.set(name, [...body.matchAll(rowRe)].map((m) => ({ name: m[1], kind: m[2].toLowerCase(), english: m[3], si: m[4], meaning: m[5], allowed: m[6] })));
+  }
+  const records = {};
+  const recordRe = new RegExp(`inline constexpr Record k\\w+\\{${str}, ${str}, ${str}, ${str}, (?:true|false), (k\\w+)\\};`, "g");
+  for (const m of headerText.matchAll(recordRe)) {
+    records[m[1]] = { group: m[2], title: m[3], fields: Object.fromEntries((arrays.get(m[5]) || []).map((f) => [f.name, f])) };
+  }
+  return records;
+}
+
 function version() {
   const m = /project\(\s*korven\s+VERSION\s+([0-9.]+)/i.exec(readFileSync(resolve(root, "CMakeLists.txt"), "utf8"));
   return m ? m[1] : "";
@@ -80,6 +99,7 @@ export function buildPage({ engine, deck, clock }) {
     deck: deck ? readFileSync(deck, "latin1") : null,
     deckName: deck ? basename(deck) : null,
     clock: clock ? clock.split(",").map(Number) : null,
+    deckFields: deckFields(readFileSync(resolve(root, "include/korven/deck_fields.h"), "utf8")),
   };
   const parts = {
     VIEW_CSS: readFileSync(resolve(root, "view/view.css"), "utf8"),

@@ -75,8 +75,12 @@ function input(path, field) {
     if (field.rerender) renderForms();
     changed();
   });
-  const unit = unitOf(field.unit);
-  return el("label", { class: "field", "data-field": path }, el("span", { class: "name" }, field.label), control, unit ? el("span", { class: "unit" }, unit) : null, el("span", { class: "error" }));
+  // Units and meaning from the deck's description, for fields the deck holds.
+  const described = field.deck && page.deckFields ? page.deckFields[field.deck[0]]?.fields[field.deck[1]] : null;
+  const unit = described ? (state.wall.units === 2 ? described.si : described.english) : unitOf(field.unit);
+  const label = el("label", { class: "field", "data-field": path }, el("span", { class: "name" }, field.label), control, unit ? el("span", { class: "unit" }, unit) : null, el("span", { class: "error" }));
+  if (described) label.title = field.deck.join(" ").replace("_", " ") + ": " + described.meaning;
+  return label;
 }
 
 function select(label, options, rerender) {
@@ -134,8 +138,8 @@ function layerExtra(line, layer, i) {
   for (const v of SOIL_VALUES) {
     if (!model || !model.uses.includes(v.key)) continue;
     values.append(
-      input("layers." + i + "." + v.key + ".0", { label: v.label + " top", unit: v.unit }),
-      input("layers." + i + "." + v.key + ".1", { label: "bottom", unit: v.unit })
+      input("layers." + i + "." + v.key + ".0", { label: v.label + " top", unit: v.unit, deck: v.deck }),
+      input("layers." + i + "." + v.key + ".1", { label: "bottom", unit: v.unit, deck: ["layer_bottom", v.deck[1]] })
     );
   }
   line.insertBefore(input("layers." + i + ".type", select("Soil model", SOIL_MODELS.map((m) => ({ code: m.code, name: m.name })), true)), line.children[1]);
