@@ -554,6 +554,11 @@ export function drawResults(root, data) {
 
   root.replaceChildren();
   drawHeader();
-  for (const part of [drawSummary, drawPanels, drawPressure, drawCurves]) guarded(root, part);
-  return { drawn: drawn.length };
+  const times = {};
+  for (const part of [drawSummary, drawPanels, drawPressure, drawCurves]) {
+    const t0 = performance.now();
+    guarded(root, part);
+    times[part.name] = performance.now() - t0;
+  }
+  return { drawn: drawn.length, times };
 }

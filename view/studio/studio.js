@@ -618,7 +618,7 @@ document.getElementById("new-wall").addEventListener("click", () => {
 
 // ------------------------------------------------------------------ start
 
-window.korvenStudio = { state, importDeck, jsonSummary };
+window.korvenStudio = { state, importDeck, jsonSummary, redraw: () => state.lastGood && drawResults(document.getElementById("results"), structured(state.lastGood.result)) };
 startWorker();
 let restored = false;
 if (page.deck) {
