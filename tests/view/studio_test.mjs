@@ -252,7 +252,23 @@ async function main() {
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
 
-  // 8. Nothing went wrong on the way and nothing was fetched.
+  // 8. A page written with a deck in it (as `korven studio DECK` writes it)
+  // opens with that deck analysed.
+  const preloaded = path.join(workDir, "preloaded.html");
+  const deckText = fs.readFileSync(path.join(sourceDir, "examples", "two-sand-layers.dat"), "latin1");
+  const html = fs.readFileSync(pageFile, "latin1").replace('<script type="application/json" id="korven-studio-deck">null</script>', () => '<script type="application/json" id="korven-studio-deck">' + JSON.stringify({ name: "two-sand-layers.dat", text: deckText }).replace(/</g, "\\u003c") + "</script>");
+  fs.writeFileSync(preloaded, html, "latin1");
+  const second = new Page(browser, check);
+  await second.open(preloaded);
+  await second.until("window.korvenStudio.state.runId > 0 && document.body.dataset.settled === String(window.korvenStudio.state.runId)", "the preloaded deck");
+  const { summary: sandSummary } = native(path.join(sourceDir, "examples", "two-sand-layers.dat"), outDir);
+  rows = await second.summary();
+  const sand = sandSummary.inputs[0].problems[0];
+  check(rows.length === 1 && close(Math.abs(rows[0].moment), sand.max_moment.value), `preloaded page: summary ${JSON.stringify(rows)}, CLI moment ${sand.max_moment.value}`);
+  check(second.errors.length === 0, `preloaded page: console errors ${second.errors.join(" | ")}`);
+  await second.close();
+
+  // 9. Nothing went wrong on the way and nothing was fetched.
   check(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
   // The worker's blob: URL is the page's own memory, not the network.
   const foreign = page.requests.filter((u) => u !== page.url && !u.startsWith("blob:"));

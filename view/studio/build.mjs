@@ -96,8 +96,6 @@ export function buildPage({ engine, deck, clock }) {
   ].join("\n;\n");
   const data = {
     version: version(),
-    deck: deck ? readFileSync(deck, "latin1") : null,
-    deckName: deck ? basename(deck) : null,
     clock: clock ? clock.split(",").map(Number) : null,
     deckFields: deckFields(readFileSync(resolve(root, "include/korven/deck_fields.h"), "utf8")),
   };
@@ -106,6 +104,9 @@ export function buildPage({ engine, deck, clock }) {
     STUDIO_CSS: readFileSync(resolve(here, "studio.css"), "utf8"),
     VERSION: data.version,
     DATA: JSON.stringify(data).replace(/</g, "\\u003c"),
+    // The deck the page opens with: `korven studio DECK` writes this element
+    // of a built page; it is all that differs between two such pages.
+    DECK: deck ? JSON.stringify({ name: basename(deck), text: readFileSync(deck, "latin1") }).replace(/</g, "\\u003c") : "null",
     // gzip and base64: the browser's DecompressionStream restores the module.
     WASM: gzipSync(wasm, { level: 9 }).toString("base64"),
     WORKER: scriptSafe(worker),

@@ -11,6 +11,7 @@ const STORAGE_KEY = "korven-studio-session";
 const DEBOUNCE_MS = 120;
 
 const page = JSON.parse(document.getElementById("korven-studio-data").textContent);
+const preloaded = JSON.parse(document.getElementById("korven-studio-deck").textContent);
 
 const state = {
   wall: defaultWall(1),
@@ -621,8 +622,8 @@ document.getElementById("new-wall").addEventListener("click", () => {
 window.korvenStudio = { state, importDeck, jsonSummary, redraw: () => state.lastGood && drawResults(document.getElementById("results"), structured(state.lastGood.result)) };
 startWorker();
 let restored = false;
-if (page.deck) {
-  importDeck(page.deck, page.deckName);
+if (preloaded) {
+  importDeck(preloaded.text, preloaded.name);
   restored = true;
 } else {
   try {
