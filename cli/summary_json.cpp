@@ -1,30 +1,15 @@
 #include "summary_json.h"
 
 #include <nlohmann/json.hpp>
+#include <variant>
+
+#include "korven/columns.h"
 
 namespace korven::cli {
 
 namespace {
 
 using nlohmann::json;
-
-const char* outcome_name(ProblemOutcome o) {
-  switch (o) {
-    case ProblemOutcome::Completed:
-      return "completed";
-    case ProblemOutcome::NotClosed:
-      return "not closed";
-    case ProblemOutcome::DeflectionExceeded:
-      return "deflection exceeded";
-    case ProblemOutcome::Failed:
-      return "failed";
-    case ProblemOutcome::EchoOnly:
-      return "echo only";
-    case ProblemOutcome::NotSolved:
-      break;
-  }
-  return "not solved";
-}
 
 const char* run_name(const InputRun& r) {
   if (!r.analysed) return "not run";
@@ -35,19 +20,28 @@ json extreme(double value, double depth) {
   return json{{"value", value}, {"depth", depth}};
 }
 
+// A row per support with every column of the column description; the kind in
+// words, and the horizontal force also under the name schema 1 gave it first.
 json supports_of(const SupportResults& s) {
   json list = json::array();
   for (std::size_t i = 0; i < s.kind.size(); ++i) {
-    list.push_back(
-        {{"kind", s.kind[i] == static_cast<int>(SupportKindCode::TieBack) ? "tie back" : "strut"},
-         {"number", s.number[i]},
-         {"station", s.station[i]},
-         {"depth", s.depth[i]},
-         {"horizontal_force_per_station", s.horizontal_force[i]},
-         {"force_per_station", s.force_per_station[i]},
-         {"force_per_support", s.force_per_support[i]}});
+    json row = json::object();
+    for (const Column<SupportResults>& c : kSupportColumns) {
+      std::visit([&](auto member) { row[c.name] = (s.*member)[i]; }, c.member);
+    }
+    row["kind"] = s.kind[i] == static_cast<int>(SupportKindCode::TieBack) ? "tie back" : "strut";
+    row["horizontal_force_per_station"] = s.horizontal_force[i];
+    list.push_back(std::move(row));
   }
   return list;
+}
+
+json units_of(int unit_system) {
+  json units = json::object();
+  for (const UnitKindInfo& k : kUnitKinds) {
+    if (k.kind != UnitKind::None) units[k.key] = unit_label(k.kind, unit_system);
+  }
+  return units;
 }
 
 json problem_of(const ProblemDigest& d) {
@@ -57,12 +51,7 @@ json problem_of(const ProblemDigest& d) {
          {"outcome", outcome_name(s.outcome)},
          {"iterations", s.iterations},
          {"unit_system", s.unit_system},
-         {"units",
-          {{"length", d.units.length},
-           {"force", d.units.force},
-           {"moment", d.units.moment},
-           {"force_per_length", d.units.force_per_length},
-           {"support_length", d.units.support_length}}}};
+         {"units", units_of(s.unit_system)}};
   p["failure"] = s.outcome == ProblemOutcome::Failed ? json(s.failure) : json();
   const bool completed = s.outcome == ProblemOutcome::Completed;
   p["max_deflection"] = completed ? extreme(s.max_deflection, s.max_deflection_depth) : json();

@@ -155,7 +155,9 @@ struct Analysis {
   RunStatus status = RunStatus::Completed;  // Completed or RunStopped, never FilesUnavailable
   std::optional<std::string> stop_code;     // set for a run stop that has a code
   bool input_error = false;                 // the run ended on an error found in the input
-  std::string message;                      // what went wrong, when anything did
+  // What went wrong, when anything did: "run stop" and its code, or the error
+  // lines that end the report on an input error.
+  std::string message;
   // Where the run ended on an input error: the input line of the record that
   // failed to read, or else of the last record read (0 when none was), and
   // the record group being read then ("the soil layers").

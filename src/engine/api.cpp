@@ -1,5 +1,8 @@
 #include <ctime>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/analyse_in.h"
 #include "engine/driver.h"
@@ -43,6 +46,37 @@ std::optional<std::string> take_text(OutChannel& channel, bool wanted) {
   channel.close();
   if (!wanted) return std::nullopt;
   return channel.release_text();
+}
+
+// The lines that end a report on an input error, before its END OF ANALYSIS:
+// the last block of lines, stripped and joined by blanks.
+std::string error_message(std::string_view report) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string_view::npos) end = report.size();
+    std::string_view line = report.substr(at, end - at);
+    const std::size_t first = line.find_first_not_of(' ');
+    line = first == std::string_view::npos
+               ? std::string_view()
+               : line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    lines.push_back(line);
+    at = end + 2;
+  }
+  std::size_t end = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "END OF ANALYSIS") end = i;
+  }
+  std::size_t first = end;
+  while (first > 0 && lines[first - 1].empty()) --first;
+  std::size_t last = first;
+  while (first > 0 && !lines[first - 1].empty()) --first;
+  std::string message;
+  for (std::size_t i = first; i < last; ++i) {
+    if (!message.empty()) message += ' ';
+    message += lines[i];
+  }
+  return message.empty() ? "error in the input data" : message;
 }
 
 }  // namespace
@@ -108,6 +142,19 @@ Analysis analyse_in(RunContext& ctx, std::string_view input_text, const Analysis
       ctx.results[i].summary = ctx.summaries[i];
     }
     a.problems = std::move(ctx.results);
+  }
+  if (a.input_error) {
+    // The report says what was wrong; without one, the run is repeated for it
+    // (the input is at fault, so this costs a client that asked for numbers
+    // only nothing on good input).
+    if (a.report) {
+      a.message = error_message(*a.report);
+    } else {
+      AnalysisOptions report_only;
+      report_only.clock = ctx.clock;
+      report_only.plot = report_only.monitor = report_only.results = false;
+      a.message = error_message(*analyse(input_text, report_only).report);
+    }
   }
   return a;
 }

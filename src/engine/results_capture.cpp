@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "analysis/iteration.h"
+#include "korven/columns.h"
 #include "run/run_context.h"
 
 namespace korven {
@@ -172,8 +173,12 @@ void capture_solution(RunContext& ctx, const IterationResult& result) {
 }
 
 UnitNames unit_names(int unit_system) {
-  if (unit_system == 2) return UnitNames{"m", "kN", "kN-m", "kN/m", "kN-m2", "m"};
-  return UnitNames{"in", "lb", "lb-in", "lb/in", "lb-in2", "ft"};
+  const auto label = [unit_system](UnitKind kind) {
+    return std::string(unit_label(kind, unit_system));
+  };
+  return UnitNames{label(UnitKind::Length),    label(UnitKind::Force),
+                   label(UnitKind::Moment),    label(UnitKind::ForcePerLength),
+                   label(UnitKind::Stiffness), label(UnitKind::SupportLength)};
 }
 
 }  // namespace korven

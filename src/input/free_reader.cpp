@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "model/number_text.h"
+
 namespace korven {
 
 namespace {
@@ -94,7 +96,7 @@ std::optional<std::int32_t> parse_integer(std::string_view s) {
 }
 
 // Integer, fixed point, or either with an E or D exponent. The syntax is checked
-// here so that from_chars never sees anything it would read differently
+// here so that the number reader never sees anything it would read differently
 // (hex, inf, nan, a '+' it rejects).
 std::optional<double> parse_real(std::string_view s) {
   std::string normal;
@@ -123,7 +125,7 @@ std::optional<double> parse_real(std::string_view s) {
   }
   double value = 0.0;
   const char* end = normal.data() + normal.size();
-  const auto [ptr, ec] = std::from_chars(normal.data(), end, value);
+  const auto [ptr, ec] = number_text::read(normal.data(), end, value);
   if (ptr != end) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // Too small for any double reads as zero, as a list-directed read gives;

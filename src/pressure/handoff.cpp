@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/free_reader.h"
+#include "model/number_text.h"
 #include "report/channel.h"
 #include "report/edit.h"
 #include "report/free_format.h"
@@ -58,7 +59,7 @@ double as_read_back(double value, int row) {
     rounded = mantissa / kExactPowers[-power];
   } else {
     const std::string text = std::to_string(mantissa) + "e" + std::to_string(power);
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    number_text::read(text.data(), text.data() + text.size(), rounded);
   }
   return std::signbit(value) ? -rounded : rounded;
 }

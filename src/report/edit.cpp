@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "model/number_text.h"
 #include "report/layout.h"
 
 namespace korven::edit {
@@ -68,7 +69,7 @@ char* lead_in(char* out, int w, bool negative, int body, bool point_first, bool 
 // decimals under the largest scale factor.
 constexpr int kDigitRoom = 400 + 3 * kMaxWidth;
 
-// Digits and exponent of a to_chars scientific text: D[.DDD]e+XX.
+// Digits and exponent of a scientific text: D[.DDD]e+XX.
 int split_scientific(const char* text, const char* end, char* digits, int& exponent) {
   int n = 0;
   const char* q = text;
@@ -85,9 +86,8 @@ int split_scientific(const char* text, const char* end, char* digits, int& expon
 
 void exact_digits(double magnitude, int count, char* digits, int& exponent) {
   char text[kDigitRoom];
-  const auto exact =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
-  split_scientific(text, exact.ptr, digits, exponent);
+  char* end = number_text::scientific(text, text + sizeof text, magnitude, count - 1);
+  split_scientific(text, end, digits, exponent);
 }
 
 }  // namespace
@@ -107,10 +107,9 @@ void significant_digits(double magnitude, int count, char* digits, int& exponent
     return;
   }
   char text[32];
-  const auto shortest =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  char* shortest = number_text::shortest_scientific(text, text + sizeof text, magnitude);
   char all[24];
-  const int n = split_scientific(text, shortest.ptr, all, exponent);
+  const int n = split_scientific(text, shortest, all, exponent);
   if (n <= count) {
     std::memcpy(digits, all, static_cast<std::size_t>(n));
     std::memset(digits + n, '0', static_cast<std::size_t>(count - n));
@@ -173,14 +172,12 @@ void fixed(char* out, int w, int d, int k, double value) {
   }
   const bool negative = std::signbit(value);
   char buf[kDigitRoom];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, precision);
-  if (res.ec != std::errc()) {
+  char* end = number_text::fixed(buf, buf + sizeof buf, std::fabs(value), precision);
+  if (end == nullptr) {
     stars(out, w);
     return;
   }
   // Join integer and fraction digits into one run; the point follows digit `point`.
-  char* end = res.ptr;
   char* dot = static_cast<char*>(std::memchr(buf, '.', static_cast<std::size_t>(end - buf)));
   int int_len = static_cast<int>((dot != nullptr ? dot : end) - buf);
   if (dot != nullptr) {

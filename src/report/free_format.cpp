@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "model/number_text.h"
+
 namespace korven {
 
 std::string free_format_line(std::span<const FieldValue> values) {
@@ -16,7 +18,7 @@ std::string free_format_line(std::span<const FieldValue> values) {
         break;
       case FieldValue::Kind::Real:
         // Shortest text that reads back to the same double.
-        line.append(buf, std::to_chars(buf, buf + sizeof buf, v.real).ptr);
+        line.append(buf, number_text::shortest(buf, buf + sizeof buf, v.real));
         break;
       case FieldValue::Kind::Text:
         line.append(v.text);

@@ -265,5 +265,28 @@ TEST(Analysis, TwoHundredAnalysesOnTwoThreadsEqualTheSameRunSerially) {
   }
 }
 
+TEST(Analysis, AnInputErrorSaysWhatWasWrongWithOrWithoutTheReport) {
+  // An integer field of the first control record (line 2) written with a point.
+  std::string input = read_file(KORVEN_SOURCE_DIR "/examples/cantilever-sand.dat");
+  const std::size_t line2 = input.find('\n') + 1;
+  input.replace(line2, input.find('\n', line2) - line2, "1 0 1 1 0 2 2.0 0 1 0 0 0 0 0 0");
+  AnalysisOptions with_report;
+  AnalysisOptions numbers_only;
+  numbers_only.report = numbers_only.plot = numbers_only.monitor = false;
+  for (const AnalysisOptions& options : {with_report, numbers_only}) {
+    const Analysis a = analyse(input, options);
+    ASSERT_TRUE(a.input_error);
+    EXPECT_EQ(a.error_line, 2);
+    EXPECT_EQ(a.message.rfind("ERROR STOP -- INPUT DATA FILE LINE 2: EXPECTED ", 0), 0u)
+        << a.message;
+    EXPECT_NE(a.message.find(", FOUND 2.0 WHILE READING THE FIRST CONTROL RECORD"),
+              std::string::npos)
+        << a.message;
+    EXPECT_EQ(a.report.has_value(), options.report);
+  }
+  // Good input has no message.
+  EXPECT_EQ(analyse(read_file(KORVEN_SOURCE_DIR "/examples/cantilever-sand.dat")).message, "");
+}
+
 }  // namespace
 }  // namespace korven

@@ -3,9 +3,6 @@
 # page build/web/korven-studio.html (one file: module, worker, charts, forms).
 
 target_sources(korven_wasm PRIVATE ${CMAKE_SOURCE_DIR}/wasm/deck_wasm.cpp)
-# The page's content security policy allows the module ('wasm-unsafe-eval') but
-# no eval: embind then calls its bindings without generated functions.
-target_link_options(korven_wasm PRIVATE -sDYNAMIC_EXECUTION=0)
 
 find_program(KORVEN_NODE node REQUIRED)
 file(GLOB KORVEN_STUDIO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/view/studio/*.js
