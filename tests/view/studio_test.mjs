@@ -201,6 +201,9 @@ async function main() {
   f = await page.facts();
   check(f.mode === "forms" && !f.stale && f.moments.length === 1, `back to the forms: mode ${f.mode}, stale ${f.stale}`);
 
+  const reader = (await page.eval("document.body.dataset.reader")) === "1";
+  console.log(reader ? "the engine reads decks into records: imports fill the forms" : "this engine has no deck reader: imports go to the deck editor");
+
   // 6. The example session opened from its file: the forms hold the wall and
   // the deck they write is the example's deck, byte for byte.
   console.log("session: examples/studio-tied-back.korven-studio.json");
@@ -228,6 +231,11 @@ async function main() {
     await page.settled();
     f = await page.facts();
     check(/forms cannot show/i.test(f.note) || f.mode === "forms", `${name}: the page neither fills the forms nor says what they cannot show`);
+    if (reader) {
+      // Walls the forms describe fill them; any other deck names its groups.
+      if (["cantilever-sand", "two-sand-layers", "studio-tied-back"].includes(name)) check(f.mode === "forms", `${name}: the forms were not filled: ${f.note}`);
+      check(f.mode === "forms" || /forms cannot show the /i.test(f.note), `${name}: the note names no record group: ${f.note}`);
+    }
     const solved = input.problems.filter((p) => p.max_moment);
     if (input.input_error || input.run === "stopped") {
       check(f.errors.length > 0 && f.stale, `${name}: the CLI stops on the input, the page shows ${JSON.stringify(f.errors)}`);

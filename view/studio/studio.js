@@ -441,6 +441,7 @@ function onWorkerMessage(event) {
   if (m.type === "ready") {
     if (m.vocabulary) state.vocabulary = Object.fromEntries(m.vocabulary.map((o) => [o.slug, o.words]));
     document.body.setAttribute("data-engine", "ready");
+    document.body.setAttribute("data-reader", m.reader ? "1" : "0");
     return;
   }
   if (m.type === "failure" && m.id === 0) {

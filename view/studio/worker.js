@@ -34,7 +34,7 @@ self.onmessage = async (event) => {
     try {
       engine = await createKorvenEngine({ wasmBinary: m.wasm });
       const vocabulary = typeof engine.outcome_names === "function" ? engine.outcome_names() : null;
-      postMessage({ type: "ready", vocabulary });
+      postMessage({ type: "ready", vocabulary, reader: typeof engine.read_deck === "function" });
       runLatest();
     } catch (e) {
       postMessage({ type: "failure", id: 0, message: "The engine could not start: " + (e && e.message ? e.message : e) });
