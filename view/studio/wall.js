@@ -257,9 +257,10 @@ export function validate(wall) {
 
 // ------------------------------------------------------------------ the deck
 
+// The shortest text that reads back as the value, with a Fortran-style exponent.
 function numberText(v) {
   if (typeof v === "boolean") return v ? "1" : "0";
-  return String(v);
+  return String(v).replace("e", "E");
 }
 function rec(...values) {
   return values.map(numberText).join(" ") + "\n";
