@@ -256,7 +256,7 @@ async function main() {
         }
       });
     }
-    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results`);
+    console.log(`${name}: ${solved.length}/${input.problems.length} problems with results; ${f.mode === "forms" ? "in the forms" : f.note.replace(/^Imported [^.]*\.dat\. /, "")}`);
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
 

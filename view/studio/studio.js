@@ -583,6 +583,17 @@ export function importDeck(text, fileName) {
   worker.postMessage({ type: "read", id, deck });
 }
 
+// The record group of a form field, from the deck's description.
+function groupOf(path) {
+  const parts = path.split(".");
+  const groups = { sections: "section", tieBacks: "tieBack", struts: "strut", loads: "load", layers: "layer", stages: "stage", site: "site" };
+  const list = parts.length > 1 ? FIELDS[groups[parts[0]]] || SOIL_VALUES : FIELDS.wall;
+  const key = parts.length > 2 ? parts[2] : parts[parts.length - 1];
+  const field = (list || []).find((f) => f.key === key) || SOIL_VALUES.find((f) => f.key === key);
+  const record = field && field.deck && page.deckFields ? page.deckFields[field.deck[0]] : null;
+  return record ? record.group : "the values of " + path;
+}
+
 function imported(id, records) {
   const job = reads.get(id);
   reads.delete(id);
@@ -590,7 +601,11 @@ function imported(id, records) {
   const { deck, fileName } = job;
   state.name = (fileName || "deck").replace(/\.[^.]*$/, "");
   const mapped = records ? wallFromRecords(records) : { uncovered: null };
-  if (mapped.wall) {
+  // A value outside what the forms accept (an iteration limit of -1 for an
+  // echo only) leaves the deck to the editor, naming the record it is in.
+  const invalid = mapped.wall ? validate(mapped.wall) : [];
+  if (invalid.length) mapped.uncovered = [...new Set(invalid.map((e) => groupOf(e.path)))];
+  if (mapped.wall && !invalid.length) {
     state.wall = mapped.wall;
     setMode("forms");
     document.body.setAttribute("data-import", "forms");
