@@ -585,6 +585,8 @@ export function importDeck(text, fileName) {
 
 // The record group of a form field, from the deck's description.
 function groupOf(path) {
+  const whole = { sections: "wall_section", layers: "layer" }[path];
+  if (whole && page.deckFields) return page.deckFields[whole].group;
   const parts = path.split(".");
   const groups = { sections: "section", tieBacks: "tieBack", struts: "strut", loads: "load", layers: "layer", stages: "stage", site: "site" };
   const list = parts.length > 1 ? FIELDS[groups[parts[0]]] || SOIL_VALUES : FIELDS.wall;
