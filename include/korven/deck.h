@@ -35,14 +35,20 @@ struct DeckField {
   // A number as the deck wrote it ("29.0E6"); the writer keeps this spelling
   // while it still reads as the value. Empty unless given.
   std::string written;
+
+  // A new value, given: a field a null or a slash had left is written with it.
+  void set(int value);
+  void set(double value);
+  void set(std::string value);
 };
 
 struct DeckRecord {
-  std::string id;     // record id of korven/deck_fields.h ("tie_back")
-  std::string group;  // the record group a read error names ("the restraints, tie backs and struts")
-  int problem = 0;    // 1-based problem (stage) of the file
-  int line = 0;       // first input line of the record; 0 for a record not read from a deck
-  int end_line = 0;   // last input line it took
+  std::string id;  // record id of korven/deck_fields.h ("tie_back")
+  std::string
+      group;         // the record group a read error names ("the restraints, tie backs and struts")
+  int problem = 0;   // 1-based problem (stage) of the file
+  int line = 0;      // first input line of the record; 0 for a record not read from a deck
+  int end_line = 0;  // last input line it took
   std::vector<DeckField> fields;
 
   DeckField* field(std::string_view name);

@@ -182,7 +182,7 @@ def _code(cls: type[enum.IntEnum], value: int) -> Union[enum.IntEnum, int]:
 class DeckError(ValueError):
     """A deck the engine refuses, or a deck that cannot be written; `line` is 1-based."""
 
-    def __init__(self, message: str, line: int = 0, group: str = ""):
+    def __init__(self, message: str, line: int = 0, group: str = "") -> None:
         where = f"line {line}: " if line else ""
         super().__init__(f"{where}{message}" + (f" (reading {group})" if group else ""))
         self.line = line
@@ -923,8 +923,8 @@ class Record:
     problem: int  # 1-based problem (stage) of the file
     line: int  # first input line of the record
     values: dict[str, Union[int, float, str]]  # field name to value, in record order
-    # Field names a null value or a slash left unread; they hold what the engine kept.
-    unread: frozenset[str] = frozenset()
+    # Fields a null value or a slash left unread: they kept what they held.
+    kept: frozenset[str] = frozenset()
 
 
 def _engine_records(text: Union[str, bytes]) -> dict[str, Any]:
@@ -944,8 +944,8 @@ def records(text: Union[str, bytes]) -> list[Record]:
 
 def _record(r: dict[str, Any]) -> Record:
     values = {name: value for name, value, _, _ in r["fields"]}
-    unread = frozenset(name for name, _, state, _ in r["fields"] if state != 0)
-    return Record(r["id"], r["group"], r["problem"], r["line"], values, unread)
+    kept = frozenset(name for name, _, state, _ in r["fields"] if state != 0)
+    return Record(r["id"], r["group"], r["problem"], r["line"], values, kept)
 
 
 def _raise_error(raw: dict[str, Any]) -> None:

@@ -167,7 +167,7 @@ def test_a_slash_keeps_what_the_engine_kept():
     assert s2.soil.layers[1].e50 == s1.soil.layers[1].e50 == 0.005
     # The records say which fields were left unread.
     second = [r for r in kd.records(slashed) if r.id == "second_control"][1]
-    assert second.unread == {"STRIP_WIDTH", "WALL_HEIGHT", "KMAXIT", "UNUSED_9", "UNUSED_10",
+    assert second.kept == {"STRIP_WIDTH", "WALL_HEIGHT", "KMAXIT", "UNUSED_9", "UNUSED_10",
                              "EI_SCALING"}
     assert (second.line, second.problem) == (stage2 + 3, 2)
     # Written out in full it analyses as the slashed deck does.

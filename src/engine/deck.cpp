@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/analyse_in.h"
 #include "input/free_reader.h"
@@ -43,9 +44,8 @@ std::string real_text(const DeckField& f) {
 
 // Quoted, so that blanks, commas and slashes stay inside; a quote inside is doubled.
 std::string quoted_text(const std::string& text) {
-  const char quote = text.find('\'') == std::string::npos || text.find('"') != std::string::npos
-                         ? '\''
-                         : '"';
+  const char quote =
+      text.find('\'') == std::string::npos || text.find('"') != std::string::npos ? '\'' : '"';
   std::string out(1, quote);
   for (char c : text) {
     if (c == '\n' || c == '\r') throw std::invalid_argument("a text value cannot span lines");
@@ -75,7 +75,8 @@ std::string record_text(const DeckRecord& r) {
   std::size_t slash = r.fields.size();
   while (slash > 0 && r.fields[slash - 1].state == FieldState::Slash) --slash;
   bool any_null = false;
-  for (std::size_t k = 0; k < slash; ++k) any_null = any_null || r.fields[k].state != FieldState::Given;
+  for (std::size_t k = 0; k < slash; ++k)
+    any_null = any_null || r.fields[k].state != FieldState::Given;
   std::string out;
   bool after_value = false;
   for (std::size_t k = 0; k < slash; ++k) {
@@ -105,6 +106,23 @@ void check_fields(const DeckRecord& r, const deck::Record& spec) {
 }
 
 }  // namespace
+
+void DeckField::set(int value) {
+  integer = value;
+  state = FieldState::Given;
+  written.clear();
+}
+
+void DeckField::set(double value) {
+  real = value;
+  state = FieldState::Given;
+  written.clear();
+}
+
+void DeckField::set(std::string value) {
+  text = std::move(value);
+  state = FieldState::Given;
+}
 
 DeckField* DeckRecord::field(std::string_view name) {
   for (DeckField& f : fields)

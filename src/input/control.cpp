@@ -49,7 +49,8 @@ void echo_first_control_record(RunContext& ctx) {
 void read_second_control_record(RunContext& ctx) {
   ControlParameters& c = ctx.control;
   ctx.driver.reading = "the second control record";
-  ctx.in().read(deck::kSecondControl, {c.n, c.h, c.max_allowable_deflection, c.closure_tolerance, c.excavation_depth,
+  ctx.in().read(deck::kSecondControl,
+                {c.n, c.h, c.max_allowable_deflection, c.closure_tolerance, c.excavation_depth,
                  c.strip_width, c.wall_height, c.kmaxit, c.unused_9, c.unused_10, c.ei_scaling});
   if (c.n > kMaxIncrements) stop_with_capacity_error(ctx.report);
   if (c.n < 1) stop_with_error(ctx.report, msg::kIncrementsBelowOne);
@@ -201,7 +202,8 @@ void read_first_control_record(RunContext& ctx) {
   ControlParameters& c = ctx.control;
   c.unit_system = 1;
   ctx.driver.reading = "the first control record";
-  ctx.in().read(deck::kFirstControl, {c.unit_system, c.ndefl, c.nwsec, c.nxsec, c.npymf, c.earth_pressure_option,
+  ctx.in().read(deck::kFirstControl,
+                {c.unit_system, c.ndefl, c.nwsec, c.nxsec, c.npymf, c.earth_pressure_option,
                  c.py_option, c.nuserpy, c.stage_count, c.nuserei, c.ntb, c.hinge_option,
                  c.wale_flag, c.wale_support_code, c.nst});
 }

@@ -351,9 +351,8 @@ void store(const StagedValue& v) {
 
 void append_record(std::vector<DeckRecord>& out, const char* const* group,
                    const deck::Record& record, std::initializer_list<ReadTarget> targets,
-                               const std::vector<StagedValue>& staged,
-                               const std::vector<FieldState>& states,
-                               const std::vector<std::string>& written, int first_line, int end_line) {
+                   const std::vector<StagedValue>& staged, const std::vector<FieldState>& states,
+                   const std::vector<std::string>& written, int first_line, int end_line) {
   DeckRecord r = begin_record(record, group);
   r.line = first_line;
   r.end_line = end_line;
@@ -362,21 +361,25 @@ void append_record(std::vector<DeckRecord>& out, const char* const* group,
   for (const ReadTarget& target : targets) {
     DeckField f = field_of(record.fields[k]);
     f.state = k < states.size() ? states[k] : FieldState::Slash;
-    if (f.state == FieldState::Given) f.written = written[k];
+    // A value given is the one read (two fields may share a place that is not
+    // used); a field left unread holds what its place kept.
+    const StagedValue* given = nullptr;
+    if (f.state == FieldState::Given) {
+      given = &staged[next_staged++];
+      f.written = written[k];
+    }
     switch (target.kind) {
       case ReadTarget::Kind::Integer:
-        f.integer = *static_cast<const int*>(target.place);
+        f.integer = given ? given->integer : *static_cast<const int*>(target.place);
         break;
       case ReadTarget::Kind::Real:
-        f.real = *static_cast<const double*>(target.place);
+        f.real = given ? given->real : *static_cast<const double*>(target.place);
         break;
       case ReadTarget::Kind::Text:
-        // A text given is kept as read, before any padding to its width.
-        f.text = f.state == FieldState::Given ? staged[next_staged].text
-                                              : *static_cast<const std::string*>(target.place);
+        // Before any padding to the text's width.
+        f.text = given ? given->text : *static_cast<const std::string*>(target.place);
         break;
     }
-    if (f.state == FieldState::Given) ++next_staged;
     r.fields.push_back(std::move(f));
     ++k;
   }
@@ -479,7 +482,8 @@ std::vector<std::string> FreeReader::lines_from(int line) const {
   return {lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end()};
 }
 
-void FreeReader::read_record(const deck::Record* record, std::initializer_list<ReadTarget> targets) {
+void FreeReader::read_record(const deck::Record* record,
+                             std::initializer_list<ReadTarget> targets) {
   if (targets.size() == 0) {  // an empty list still takes one record
     read_line();
     return;
@@ -507,7 +511,8 @@ void FreeReader::read_record(const deck::Record* record, std::initializer_list<R
       if (item == RecordScanner::Item::Value) staged.push_back(convert(target, scan));
       if (recording) {
         states.push_back(item == RecordScanner::Item::Value ? FieldState::Given : FieldState::Null);
-        written.push_back(item == RecordScanner::Item::Value && target.kind != ReadTarget::Kind::Text
+        written.push_back(item == RecordScanner::Item::Value &&
+                                  target.kind != ReadTarget::Kind::Text
                               ? scan.raw()
                               : std::string());
       }
@@ -522,6 +527,5 @@ void FreeReader::read_record(const deck::Record* record, std::initializer_list<R
     append_record(*records_, group_, *record, targets, staged, states, written, first_line,
                   line_number());
 }
-
 
 }  // namespace korven

@@ -66,6 +66,10 @@ class FreeReader {
 
   // One free-format record into the targets, in order.
   void read(std::initializer_list<ReadTarget> targets);
+  template <class... T>
+  void read_values(T&... targets) {
+    read({ReadTarget(targets)...});
+  }
   // The same for a record of the input data file: the targets are the fields of
   // `record`, one for one (a mismatch is a fault of the reader, std::logic_error).
   void read(const deck::Record& record, std::initializer_list<ReadTarget> targets);

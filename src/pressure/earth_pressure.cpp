@@ -56,7 +56,8 @@ namespace pressure {
 void read_wall_information(RunContext& ctx) {
   WallInformation& w = ctx.wall_info;
   ctx.driver.reading = "the wall information record";
-  ctx.in().read(deck::kWallInformation, {w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
+  ctx.in().read(deck::kWallInformation,
+                {w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
   w.one_foot = ctx.control.one_foot();
   // With generated curves the excavation level is H, also for the width switch

@@ -37,8 +37,8 @@ class SectionReader {
   void read_elastic(CrossSection& cs) {
     read_dimensions(deck::kElasticDimensions, cs.top);
     auto& p = cs.top.p;
-    in_.read(deck::kElasticProperties,
-             {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], skip_.r, cs.tapered_flag});
+    in_.read(deck::kElasticProperties, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
+                                        skip_.r, cs.tapered_flag});
     if (cs.tapered_flag > 0) {
       read_dimensions(deck::kElasticBottomDimensions, cs.bottom);
       auto& b = cs.bottom.p;
@@ -48,7 +48,8 @@ class SectionReader {
       cs.bottom = cs.top;
     }
     ElasticCatalogue& c = cs.catalogue;
-    in_.read(deck::kElasticCatalogue, {c.aisc_shape, skip_.i, c.aisc_pipe_thickness, c.external_diameter_flag, skip_.i,
+    in_.read(deck::kElasticCatalogue,
+             {c.aisc_shape, skip_.i, c.aisc_pipe_thickness, c.external_diameter_flag, skip_.i,
               skip_.i, c.sheet_pile_source, c.sheet_pile_type, skip_.i});
     in_.read(deck::kCatalogueName, {text_target(c.name, kNameWidth)});
   }
@@ -61,20 +62,23 @@ class SectionReader {
   void read_nonlinear(CrossSection& cs) {
     NonlinearDescription& nl = cs.nonlinear_data;
     auto& p = cs.top.p;
-    in_.read(deck::kNonlinearProperties, {cs.top.d[0], skip_.r, p[1], p[2], p[3], p[5], p[6], p[7], p[8]});
+    in_.read(deck::kNonlinearProperties,
+             {cs.top.d[0], skip_.r, p[1], p[2], p[3], p[5], p[6], p[7], p[8]});
     auto& g = nl.g;
-    in_.read(deck::kNonlinearGeometry, {nl.type, g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]});
+    in_.read(deck::kNonlinearGeometry,
+             {nl.type, g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]});
     if (nl.type < 1 || nl.type > kUserDefinedStiffness) {
       stop_unknown_nonlinear_type(report_, number_, nl.type);
     }
     auto& m = nl.m;
-    in_.read(deck::kNonlinearMaterials, {m[0], m[1], m[2], m[3], m[4], m[5], nl.embedded_steel, nl.ih_selector, nl.steel_shape,
-              skip_.i});
+    in_.read(deck::kNonlinearMaterials, {m[0], m[1], m[2], m[3], m[4], m[5], nl.embedded_steel,
+                                         nl.ih_selector, nl.steel_shape, skip_.i});
     in_.read(deck::kSteelName, {text_target(nl.steel_name, kNameWidth)});
     read_reinforcement(nl);
     read_strands(nl.strands);
     skip_listed_values();
-    in_.read(deck::kUserTableIndex, {skip_.i, skip_.i, skip_.i, nl.user_table, nl.aisc_diameter_flag, skip_.i, skip_.i,
+    in_.read(deck::kUserTableIndex,
+             {skip_.i, skip_.i, skip_.i, nl.user_table, nl.aisc_diameter_flag, skip_.i, skip_.i,
               skip_.r, nl.hardening.esh, nl.hardening.esu, nl.hardening.fu_fy});
     skip_flagged_values(nl.hardening);
     cs.bottom = cs.top;
@@ -83,17 +87,17 @@ class SectionReader {
   void read_reinforcement(NonlinearDescription& nl) {
     Rebars& r = nl.rebars;
     TransverseReinforcement& t = nl.transverse;
-    in_.read(deck::kRebars, {skip_.i, r.layout, skip_.i, skip_.i, r.count, r.area, r.diameter, r.cover, r.modulus,
-              r.yield_strength, t.confinement});
+    in_.read(deck::kRebars, {skip_.i, r.layout, skip_.i, skip_.i, r.count, r.area, r.diameter,
+                             r.cover, r.modulus, r.yield_strength, t.confinement});
     check_bar_count(r.count, "REBARS");
-    in_.read(deck::kTransverse, {t.type, skip_.i, skip_.i, t.count, t.legs_y, t.legs_z, t.area, t.diameter, t.spacing,
-              t.yield_strength});
+    in_.read(deck::kTransverse, {t.type, skip_.i, skip_.i, t.count, t.legs_y, t.legs_z, t.area,
+                                 t.diameter, t.spacing, t.yield_strength});
     read_bar_records(deck::kRebar, r.count, r.bars);
   }
 
   void read_strands(Strands& s) {
-    in_.read(deck::kStrands, {skip_.i, skip_.i, s.layout, skip_.i, s.count, s.diameter, s.area, s.cover,
-              s.ultimate_strength, s.prestress_force, skip_.r, skip_.r});
+    in_.read(deck::kStrands, {skip_.i, skip_.i, s.layout, skip_.i, s.count, s.diameter, s.area,
+                              s.cover, s.ultimate_strength, s.prestress_force, skip_.r, skip_.r});
     check_bar_count(s.count, "STRANDS");
     read_bar_records(deck::kStrand, s.count, s.strands);
   }

@@ -239,8 +239,8 @@ Support read_support(RunContext& ctx, SupportKind kind, const std::string& recor
   sp.kind = kind;
   sp.prestress = kind == SupportKind::kTieBack ? sp.prestress : 0.0;
   if (kind == SupportKind::kTieBack) {
-    ctx.in().read(
-        deck::kTieBack, {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing, sp.prestress});
+    ctx.in().read(deck::kTieBack, {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle,
+                                   sp.spacing, sp.prestress});
   } else {
     ctx.in().read(deck::kStrut,
                   {sp.depth, sp.area, sp.modulus, sp.unbonded_length, sp.angle, sp.spacing});
@@ -284,8 +284,8 @@ int read_support_records(RunContext& ctx, EchoTable& echo) {
     SupportRecord rec;
     if (i <= restraints) {
       record = record_name("RESTRAINT RECORD", i);
-      ctx.in().read(deck::kRestraint, {last_restraint.from, last_restraint.to, restraint_code, last_restraint.s,
-                     last_restraint.r});
+      ctx.in().read(deck::kRestraint, {last_restraint.from, last_restraint.to, restraint_code,
+                                       last_restraint.s, last_restraint.r});
       rec.code = restraint_code;
       check_contd_code(ctx, record, rec.code);
       check_used_stations(ctx, record, chain.open(), rec.code, last_restraint.from,

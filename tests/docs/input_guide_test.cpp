@@ -60,7 +60,8 @@ std::map<std::string, std::string> guide_sections(const std::string& guide) {
     starts.emplace_back((*it)[1], static_cast<std::size_t>(it->position()));
   }
   for (std::size_t k = 0; k < starts.size(); ++k) {
-    std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : guide.find("\n## ", starts[k].second);
+    std::size_t end =
+        k + 1 < starts.size() ? starts[k + 1].second : guide.find("\n## ", starts[k].second);
     sections[starts[k].first] = guide.substr(starts[k].second, end - starts[k].second);
   }
   return sections;
@@ -84,7 +85,8 @@ std::vector<std::vector<std::string>> table_rows(const std::string& text) {
     std::vector<std::string> cells;
     std::size_t at = 1;
     for (std::size_t bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1) {
-      cells.push_back(std::regex_replace(line.substr(at, bar - at), std::regex(R"(^\s+|\s+$)"), ""));
+      cells.push_back(
+          std::regex_replace(line.substr(at, bar - at), std::regex(R"(^\s+|\s+$)"), ""));
     }
     rows.push_back(cells);
   }
@@ -113,8 +115,8 @@ std::set<std::string> names_of(const std::string& cell) {
     for (int k = std::stoi(m[2]); k <= std::stoi(m[4]); ++k)
       fields.insert(m[1].str() + std::to_string(k) + m[3].str());
   }
-  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), name);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), name); it != std::sregex_iterator();
+       ++it) {
     fields.insert((*it)[1]);
   }
   return fields;

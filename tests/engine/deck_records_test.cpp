@@ -4,7 +4,6 @@
 #include "korven/deck.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,8 +11,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include <vector>
 #include "korven/analysis.h"
 #include "korven/deck_fields.h"
 #include "support/run_fixture.h"
@@ -215,12 +214,14 @@ TEST(DeckRecords, ARefusedDeckGivesTheAnalysisError) {
        "the first control record", 1},
       {"the file ends", good.substr(0, good.find("5.0 1.5 29.0E6")),
        "the restraints, tie backs and struts", 0},
-      {"a negative count", "t\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 1 1 0 12 120 10 0 0 0\n"
-                           "0 10 1\n0 0 0 0\n'A'\n0 0 0 0 0 0 0 0\n0 0 0 1 0 0 0 0 1 0 0 0\n"
-                           "0 0 0 0 0 0 0 0 0\n'A'\n0 0\n0\n-1\nleft unread\n",
+      {"a negative count",
+       "t\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n10 12.0 1 1 0 12 120 10 0 0 0\n"
+       "0 10 1\n0 0 0 0\n'A'\n0 0 0 0 0 0 0 0\n0 0 0 1 0 0 0 0 1 0 0 0\n"
+       "0 0 0 0 0 0 0 0 0\n'A'\n0 0\n0\n-1\nleft unread\n",
        "the restraints, tie backs and struts", 1},
-      {"an elastic type out of range", "t\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n"
-                                       "10 12.0 1 1 0 12 120 10 0 0 0\n0 10 1\n0 0 9 0\n",
+      {"an elastic type out of range",
+       "t\n1 0 1 1 0 0 0 0 1 0 0 0 0 0 0\n"
+       "10 12.0 1 1 0 12 120 10 0 0 0\n0 10 1\n0 0 9 0\n",
        "the cross sections", 0},
   };
   for (const Case& c : cases) {
@@ -245,12 +246,11 @@ TEST(DeckRecords, EditedRecordsWriteTheDeckOfTheVariant) {
   Deck d = read_deck(kTwoStages);
   for (DeckRecord& r : d.records) {
     if (r.id != "layer_top" && r.id != "layer_bottom") continue;
-    r.field("PHI")->real = 28.0;
-    r.field("PHI")->written.clear();
-    DeckField& c = *r.field("C");
-    c.state = FieldState::Given;  // a null made explicit
+    r.field("PHI")->set(28.0);
+    r.field("C")->state = FieldState::Given;  // a null made explicit
   }
-  nth(d, "second_control").field("CLOSURE_TOLERANCE")->real = 0.1;  // no longer its written "1.0E-4"
+  // A value edited in place: its written "1.0E-4" no longer reads as it.
+  nth(d, "second_control").field("CLOSURE_TOLERANCE")->real = 0.1;
   const std::string text = write_deck(d);
   EXPECT_NE(text.find("0.0694 0 28 0 0 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("30 12.0 10.0 0.1 96.0"), std::string::npos) << text;
@@ -293,8 +293,7 @@ TEST(DeckRecords, NullsAndSlashesWriteAsTheyRead) {
 TEST(DeckRecords, TheWriterRefusesWhatNoDeckCanHold) {
   Deck d = read_deck(kTwoStages);
   Deck bad = d;
-  nth(bad, "wall_information").field("H")->real =
-      std::numeric_limits<double>::infinity();
+  nth(bad, "wall_information").field("H")->real = std::numeric_limits<double>::infinity();
   EXPECT_THROW(write_deck(bad), std::invalid_argument);
   bad = d;
   bad.records[3].id = "no_such_record";
@@ -305,7 +304,8 @@ TEST(DeckRecords, TheWriterRefusesWhatNoDeckCanHold) {
   // A quote inside a name is written so that it reads back.
   bad = d;
   nth(bad, "section_name").fields[0].text = "it's \"Z\"";
-  EXPECT_EQ(nth(read_deck(write_deck(bad)), "section_name").fields[0].text, "it's \"Z\"");
+  const Deck quoted = read_deck(write_deck(bad));
+  EXPECT_EQ(nth(quoted, "section_name").fields[0].text, "it's \"Z\"");
 }
 
 }  // namespace
