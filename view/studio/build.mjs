@@ -66,17 +66,20 @@ function scriptSafe(text) {
 // forms take their units and meanings from it. The header is data: arrays of
 // field rows, then a Record naming its id, group and field array.
 export function deckFields(headerText) {
-  const str = String.raw`"((?:[^"\\]|\\.)*)"`;
+  // A value may be split into adjacent string literals.
+  const str = String.raw`((?:"(?:[^"\\]|\\.)*"\s*)+)`;
+  const text = (literals) => [...literals.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((m) => m[1]).join("");
+  const sep = String.raw`\s*,\s*`;
   const arrays = new Map();
   const arrayRe = /inline constexpr Field (k\w+)\[\] = \{([\s\S]*?)\n\};/g;
-  const rowRe = new RegExp(`\\{${str}, Kind::(\\w+), ${str}, ${str}, ${str}, ${str}, ${str}\\}`, "g");
+  const rowRe = new RegExp(String.raw`\{\s*` + [str, String.raw`Kind::(\w+)`, str, str, str, str, str].join(sep) + String.raw`\s*\}`, "g");
   for (const [, name, body] of headerText.matchAll(arrayRe)) {
-    arrays.set(name, [...body.matchAll(rowRe)].map((m) => ({ name: m[1], kind: m[2].toLowerCase(), english: m[3], si: m[4], meaning: m[5], allowed: m[6] })));
+    arrays.set(name, [...body.matchAll(rowRe)].map((m) => ({ name: text(m[1]), kind: m[2].toLowerCase(), english: text(m[3]), si: text(m[4]), meaning: text(m[5]), allowed: text(m[6]) })));
   }
   const records = {};
-  const recordRe = new RegExp(`inline constexpr Record k\\w+\\{${str}, ${str}, ${str}, ${str}, (?:true|false), (k\\w+)\\};`, "g");
+  const recordRe = new RegExp(String.raw`inline constexpr Record k\w+\s*\{\s*` + [str, str, str, str, "(?:true|false)", String.raw`(k\w+)`].join(sep) + String.raw`\s*\};`, "g");
   for (const m of headerText.matchAll(recordRe)) {
-    records[m[1]] = { group: m[2], title: m[3], fields: Object.fromEntries((arrays.get(m[5]) || []).map((f) => [f.name, f])) };
+    records[text(m[1])] = { group: text(m[2]), title: text(m[3]), fields: Object.fromEntries((arrays.get(m[5]) || []).map((f) => [f.name, f])) };
   }
   return records;
 }
