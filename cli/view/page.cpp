@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "korven/analysis.h"
+#include "korven/outcomes.h"
 #include "view/assets.h"
 #include "view/json.h"
 #include "view/plot_data.h"
@@ -12,6 +14,9 @@
 namespace korven::view {
 
 namespace {
+
+using korven::OutcomeNames;
+using korven::ProblemOutcome;
 
 constexpr int kGeneratedCurvePoints = 33;
 
@@ -43,29 +48,38 @@ bool headers_are_stations(const PyBlock& b, const ProblemFacts* facts) {
   return b.curves.back().declared_points != kGeneratedCurvePoints;
 }
 
-const char* outcome_key(Outcome o) {
+// The slugs of include/korven/outcomes.h; "stopped" is this page's own word for
+// a problem whose run ended before its outcome.
+std::string_view outcome_key(Outcome o) {
   switch (o) {
     case Outcome::Completed:
-      return "completed";
+      return outcome_slug(ProblemOutcome::Completed);
     case Outcome::NotClosed:
-      return "not-closed";
+      return outcome_slug(ProblemOutcome::NotClosed);
     case Outcome::DeflectionExceeded:
-      return "deflection-exceeded";
+      return outcome_slug(ProblemOutcome::DeflectionExceeded);
     case Outcome::Other:
     case Outcome::Unknown:
       break;
   }
-  return "failed";
+  return outcome_slug(ProblemOutcome::Failed);
 }
 
+// A table in the form of the structured results: one array per column.
 template <std::size_t N>
-void write_rows(Json& j, const std::vector<std::array<double, N>>& rows) {
-  j.begin_array();
-  for (const auto& row : rows) {
-    j.begin_array();
-    for (double v : row) j.value(v);
+void write_columns(Json& j, const std::vector<std::array<double, N>>& rows,
+                   std::initializer_list<std::pair<std::string_view, std::size_t>> columns) {
+  for (const auto& [name, index] : columns) {
+    j.key(name).begin_array();
+    for (const auto& row : rows) j.value(row[index]);
     j.end_array();
   }
+}
+
+template <class T>
+void write_column(Json& j, std::string_view name, const std::vector<T>& values) {
+  j.key(name).begin_array();
+  for (const T v : values) j.value(v);
   j.end_array();
 }
 
@@ -90,10 +104,51 @@ struct ProblemView {
 std::string outcome_of(const ProblemView& v) {
   if (v.facts != nullptr) {
     if (!v.facts->errors.empty() || v.facts->outcome == Outcome::Unknown) return "stopped";
-    return outcome_key(v.facts->outcome);
+    return std::string(outcome_key(v.facts->outcome));
   }
   if (v.plot == nullptr || !v.plot->result) return "stopped";
   return v.plot->result->failed ? "failed" : "completed";
+}
+
+// Slope of the deflection line by central differences (one-sided at the ends):
+// the plot data file holds no slope.
+std::vector<double> slopes(const std::vector<ResultRow>& rows) {
+  std::vector<double> out(rows.size(), 0.0);
+  const std::size_t n = rows.size();
+  for (std::size_t i = 0; i < n && n > 1; ++i) {
+    const ResultRow& a = rows[i == 0 ? 0 : i - 1];
+    const ResultRow& b = rows[i + 1 < n ? i + 1 : n - 1];
+    out[i] = b[0] != a[0] ? (b[1] - a[1]) / (b[0] - a[0]) : 0.0;
+  }
+  return out;
+}
+
+void write_supports(Json& j, const ResultBlock& r) {
+  std::vector<SupportRow> rows;
+  std::vector<int> kinds;
+  std::vector<double> wale_reaction, wale_moment;
+  const auto add = [&](const std::vector<SupportRow>& list, const std::vector<WaleRow>& wales,
+                       int kind) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      rows.push_back(list[i]);
+      kinds.push_back(kind);
+      wale_reaction.push_back(i < wales.size() ? wales[i][2] : std::nan(""));
+      wale_moment.push_back(i < wales.size() ? wales[i][4] : std::nan(""));
+    }
+  };
+  add(r.tie_backs, r.tie_back_wales, 1);
+  add(r.struts, r.strut_wales, 2);
+  j.key("supports").begin_object();
+  write_column(j, "kind", kinds);
+  write_columns(j, rows,
+                {{"number", 0}, {"station", 1}, {"depth", 2}, {"spacing", 3}, {"area", 4},
+                 {"angle", 5}, {"horizontal_force", 6}, {"force_per_station", 7},
+                 {"force_per_support", 8}, {"prestress", 9}});
+  if (r.wale_flag > 0) {
+    write_column(j, "wale_reaction", wale_reaction);
+    write_column(j, "wale_moment", wale_moment);
+  }
+  j.end_object();
 }
 
 void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double> h,
@@ -107,33 +162,50 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   const double depth_scale = unit == 1 ? 12.0 : 1.0;
   if (v.facts != nullptr) {
     j.key("heading").value(v.facts->heading);
-    j.key("outcomeLine").value(v.facts->outcome_line);
+    const bool words = v.facts->outcome == Outcome::Other ||
+                       (v.facts->outcome != Outcome::Unknown && outcome == "failed");
+    j.key("failure").value(words ? std::string_view(v.facts->outcome_line) : std::string_view());
     j.key("iterations");
     v.facts->iterations ? j.value(*v.facts->iterations) : j.null();
-    j.key("stationsExceeded");
+    j.key("stations_exceeded");
     v.facts->stations_exceeded ? j.value(*v.facts->stations_exceeded) : j.null();
     write_optional(j, "excavation", v.facts->excavation_depth, depth_scale);
-    write_optional(j, "waterBackfill", v.facts->water_backfill, depth_scale);
-    write_optional(j, "waterExcavation", v.facts->water_excavation, depth_scale);
+    write_optional(j, "water_backfill", v.facts->water_backfill, depth_scale);
+    write_optional(j, "water_excavation", v.facts->water_excavation, depth_scale);
     j.key("errors").begin_array();
     for (const std::string& e : v.facts->errors) j.value(e);
     j.end_array();
   }
   const PlotProblem* p = v.plot;
-  j.key("pressure");
-  if (p != nullptr && p->pressure) {
-    j.begin_object().key("none").value(p->pressure->none).key("rows");
-    write_rows(j, p->pressure->rows);
+  const bool stale = outcome == "stopped" && p != nullptr && p->result;
+  const ResultBlock* r = p != nullptr && p->result && !stale && !p->result->failed &&
+                                 !p->result->rows.empty()
+                             ? &*p->result
+                             : nullptr;
+  if (h) j.key("increment_length").value(*h);
+  j.key("tables").begin_object();
+  if (r != nullptr) {
+    j.key("stations").begin_object();
+    write_columns(j, r->rows,
+                  {{"depth", 0}, {"deflection", 1}, {"moment", 2}, {"shear", 3},
+                   {"net_force", 4}, {"ei", 5}, {"soil_reaction", 6}});
+    write_column(j, "slope", slopes(r->rows));
     j.end_object();
-  } else {
-    j.null();
+    write_supports(j, *r);
   }
-  j.key("curves");
+  if (p != nullptr && p->pressure && !p->pressure->rows.empty()) {
+    j.key("earth_pressure").begin_object();
+    write_columns(j, p->pressure->rows,
+                  {{"depth", 0}, {"pressure", 2}, {"soil", 3}, {"uniform_surcharge", 4},
+                   {"envelope", 5}, {"surcharge", 6}, {"water", 7}, {"cohesion", 8}});
+    j.end_object();
+  }
+  j.end_object();
+  j.key("py_curves").begin_array();
   if (p != nullptr && p->curves) {
     const bool stations = headers_are_stations(*p->curves, v.facts);
-    j.begin_object().key("curves").begin_array();
     for (const PyCurve& c : p->curves->curves) {
-      j.begin_object().key("x");
+      j.begin_object().key("depth");
       if (stations && !h) {
         j.null();
       } else {
@@ -145,34 +217,12 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
       for (double q : c.p) j.value(q);
       j.end_array().end_object();
     }
-    j.end_array().end_object();
     if (stations && !h) {
       missing.push_back(
           name + ": the depths of its user p-y curves are not known without station results.");
     }
-  } else {
-    j.null();
   }
-  j.key("result");
-  const bool stale = outcome == "stopped" && p != nullptr && p->result;
-  if (p != nullptr && p->result && !stale) {
-    const ResultBlock& r = *p->result;
-    j.begin_object();
-    j.key("failed").value(r.failed).key("complete").value(r.complete);
-    j.key("stage").value(r.stage).key("rows");
-    write_rows(j, r.rows);
-    j.key("tieBacks");
-    write_rows(j, r.tie_backs);
-    j.key("struts");
-    write_rows(j, r.struts);
-    j.key("tieBackWales");
-    write_rows(j, r.tie_back_wales);
-    j.key("strutWales");
-    write_rows(j, r.strut_wales);
-    j.end_object();
-  } else {
-    j.null();
-  }
+  j.end_array();
   j.end_object();
   if (p == nullptr || !p->result) {
     missing.push_back(name + " has no result block in the plot data file.");
@@ -191,12 +241,26 @@ int unit_of(const PlotData& data) {
   return 0;
 }
 
+// The page's two modules share one inline script: the drawing code's exports
+// become plain declarations and the view's import of them goes.
+void append_module(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(line.size());
+    if (line.starts_with("import ")) continue;
+    if (line.starts_with("export ")) line.remove_prefix(7);
+    out.append(line);
+  }
+  out += '\n';
+}
+
 // Splices the assets into the template at its @NAME@ marks; inserted text is
 // not scanned again.
 std::string fill_template(std::string_view page, const std::string& title,
                           const std::string& data) {
   std::string out;
-  out.reserve(page.size() + data.size() + kD3Js.size() + kPlotJs.size() + kViewJs.size() +
+  out.reserve(page.size() + data.size() + kD3Js.size() + kPlotJs.size() + kViewJs.size() + kDrawJs.size() +
               kViewCss.size() + 4096);
   while (!page.empty()) {
     const std::size_t at = page.find('@');
@@ -218,7 +282,8 @@ std::string fill_template(std::string_view page, const std::string& title,
     } else if (mark == "PLOT") {
       out.append("/*\n").append(kPlotLicence).append("*/\n").append(kPlotJs);
     } else if (mark == "VIEW") {
-      out.append(kViewJs);
+      append_module(out, kDrawJs);
+      append_module(out, kViewJs);
     } else {
       out.append(page.substr(at, end - at + 1));
     }
@@ -282,7 +347,18 @@ Page build_page(const PageSource& source) {
   j.key("file").value(source.plot_name);
   j.key("report");
   source.report_name ? j.value(*source.report_name) : j.null();
-  j.key("unit").value(unit);
+  j.key("unit_system").value(unit);
+  if (unit == 1 || unit == 2) {
+    const UnitNames u = unit_names(unit);
+    j.key("units").begin_object();
+    j.key("length").value(u.length).key("force").value(u.force).key("moment").value(u.moment);
+    j.key("force_per_length").value(u.force_per_length).key("stiffness").value(u.stiffness);
+    j.key("support_length").value(u.support_length).end_object();
+  }
+  j.key("outcomes").begin_object();
+  for (const OutcomeNames& o : kOutcomeNames) j.key(o.slug).value(o.words);
+  j.key("stopped").value("Stopped before its results");
+  j.end_object();
   j.key("problems").begin_array();
   for (std::size_t i = 0; i < count; ++i) {
     ProblemView v;

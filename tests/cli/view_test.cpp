@@ -221,7 +221,7 @@ TEST(ViewPage, InlinesTheDataSafelyAndListsWhatIsMissing) {
   EXPECT_NE(page.html.find(R"("number":2,"outcome":"deflection-exceeded")"), std::string::npos);
   EXPECT_NE(page.html.find(R"("number":3,"outcome":"stopped")"), std::string::npos);
   // The report says the curves are user curves: their station 96 is a depth of 96 h.
-  EXPECT_NE(page.html.find(R"("curves":[{"x":576,)"), std::string::npos);
+  EXPECT_NE(page.html.find(R"("py_curves":[{"depth":576,)"), std::string::npos);
   s.report_text.reset();
   s.report_name.reset();
   s.plot_text = "";

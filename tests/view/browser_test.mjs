@@ -8,8 +8,8 @@
 //
 // Exit status: 0 all checks passed, 1 a check failed, 77 Chromium cannot start.
 
-import { spawn } from "node:child_process";
 import { execFileSync } from "node:child_process";
+import { Browser, withTimeout } from "./devtools.mjs";
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -18,83 +18,6 @@ const [korven, sourceDir, workDir] = process.argv.slice(2);
 if (!korven || !sourceDir || !workDir) {
   console.error("usage: node browser_test.mjs KORVEN_BINARY SOURCE_DIR WORK_DIR");
   process.exit(2);
-}
-const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
-
-// --- the DevTools protocol over --remote-debugging-pipe -------------------------
-
-class Browser {
-  constructor(profile) {
-    this.proc = spawn(
-      CHROMIUM,
-      [
-        "--headless",
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-quic",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-        "--disable-default-apps",
-        "--hide-scrollbars",
-        `--user-data-dir=${profile}`,
-        "--remote-debugging-pipe",
-        "about:blank",
-      ],
-      { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] }
-    );
-    this.stderr = "";
-    this.proc.stderr.on("data", (d) => (this.stderr += d));
-    this.out = this.proc.stdio[3];
-    this.in = this.proc.stdio[4];
-    this.nextId = 1;
-    this.pending = new Map();
-    this.listeners = [];
-    let buffer = Buffer.alloc(0);
-    this.in.on("data", (chunk) => {
-      buffer = Buffer.concat([buffer, chunk]);
-      let end;
-      while ((end = buffer.indexOf(0)) >= 0) {
-        const message = JSON.parse(buffer.subarray(0, end).toString("utf8"));
-        buffer = buffer.subarray(end + 1);
-        this.dispatch(message);
-      }
-    });
-    this.exited = new Promise((resolve) => this.proc.on("exit", resolve));
-    this.proc.on("error", (e) => (this.spawnError = e));
-  }
-  dispatch(message) {
-    if (message.id && this.pending.has(message.id)) {
-      const { resolve, reject } = this.pending.get(message.id);
-      this.pending.delete(message.id);
-      if (message.error) reject(new Error(message.error.message));
-      else resolve(message.result);
-    } else if (message.method) {
-      for (const l of this.listeners) l(message);
-    }
-  }
-  send(method, params = {}, sessionId) {
-    const id = this.nextId++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
-      this.out.write(JSON.stringify(message) + "\0");
-    });
-  }
-  on(listener) {
-    this.listeners.push(listener);
-  }
-  close() {
-    this.proc.kill("SIGTERM");
-    return this.exited;
-  }
-}
-
-function withTimeout(promise, ms, what) {
-  let timer;
-  return Promise.race([promise, new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(what + " timed out")), ms)))]).finally(() => clearTimeout(timer));
 }
 
 // --- expected values, read independently of the page ------------------------
@@ -189,6 +112,31 @@ async function openPage(browser, file, { screenshot, download } = {}) {
       operating: document.querySelector("[data-operating]")?.dataset.operating,
       pressureCharts: q('#pressure [data-chart="pressure"]').length,
       text: document.body.innerText,
+      // What a reader found hard to read: labels running into each other or
+      // out of their chart, and numbers of one table in two formats.
+      tickOverlaps: q("#panels .chart[data-panel]").flatMap((c) => {
+        const boxes = [...c.querySelectorAll('g[aria-label="x-axis tick label"] text')].map((t) => t.getBoundingClientRect());
+        return boxes.slice(1).filter((b, i) => b.left < boxes[i].right + 1).map(() => c.dataset.panel);
+      }),
+      excOverWater: (() => {
+        const sketch = document.querySelector('#panels [data-chart="sketch"] svg');
+        if (!sketch) return 0;
+        const labels = [...sketch.querySelectorAll("text")].filter((t) => t.textContent.startsWith("exc.")).map((t) => t.getBoundingClientRect());
+        const marks = [...sketch.querySelectorAll('g[aria-label="dot"] path')].map((t) => t.getBoundingClientRect());
+        return labels.filter((l) => marks.some((m) => l.left < m.right && m.left < l.right && l.top < m.bottom && m.top < l.bottom)).length;
+      })(),
+      operatingOutside: (() => {
+        const svg = document.querySelector('#py [data-chart="py"] svg');
+        if (!svg) return false;
+        const frame = svg.getBoundingClientRect();
+        return [...svg.querySelectorAll("text")].filter((t) => t.textContent.startsWith("y = ")).some((t) => {
+          const b = t.getBoundingClientRect();
+          return b.left < frame.left - 0.5 || b.right > frame.right + 0.5;
+        });
+      })(),
+      extended: document.querySelector("[data-extended]")?.dataset.extended,
+      caption: document.querySelector("[data-operating]")?.textContent || "",
+      summaryNumbers: q("#summary [data-summary]").map((td) => ({ text: td.textContent.split(" ")[0], value: +td.dataset.value })),
     };
   })()`);
   facts.hover = null;
@@ -236,7 +184,7 @@ function runKorven(args) {
 }
 
 function num(text) {
-  return Number(text.replace("\u2212", "-"));
+  return Number(text.replace("\u2212", "-").replace(/,/g, ""));
 }
 
 // Within one unit of the fourth significant digit: the page rounds the plot
@@ -263,6 +211,17 @@ async function checkExample(browser, example, outDir, screenshots) {
   check(f.requests.length === 0, `${name}: network requests: ${f.requests.join(", ")}`);
   check(f.renderErrors.length === 0, `${name}: parts not drawn: ${f.renderErrors.join(" | ")}`);
   check(f.charts === f.svgButtons, `${name}: ${f.charts} charts but ${f.svgButtons} SVG buttons`);
+  check(f.tickOverlaps.length === 0, `${name}: axis labels run into each other on ${f.tickOverlaps.join(", ")}`);
+  check(f.excOverWater === 0, `${name}: an excavation label lies over a water-table marker`);
+  check(!f.operatingOutside, `${name}: the operating-point label runs out of its chart`);
+  if (f.extended === "1") console.log(`  ${name}: its first p-y curve is extended to the operating point`);
+  check(f.extended !== "1" || /beyond the curve's last point/.test(f.caption), `${name}: an extended p-y curve is not said to be extended`);
+  // One format for every number: plain digits (grouped) between 1e-3 and 1e7,
+  // an exponent outside.
+  for (const n of f.summaryNumbers) {
+    const plain = n.value === 0 || (Math.abs(n.value) >= 1e-3 && Math.abs(n.value) < 1e7);
+    check(plain ? /^-?[\d,]+(\.\d+)?$/.test(n.text) : /^-?\d\.\d{3}e-?\d+$/.test(n.text), `${name}: summary number ${n.text} for ${n.value}`);
+  }
 
   let runs = stationRuns(plot);
   const tables = reportTables(report);
@@ -277,7 +236,7 @@ async function checkExample(browser, example, outDir, screenshots) {
     const file = path.join(saved, f.downloadName || "none");
     const svg = f.downloadState === "completed" && fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
     check(f.downloadName === name + "-moment.svg" && /^<svg[^>]*xmlns="http:\/\/www.w3.org\/2000\/svg"/.test(svg), `${name}: saving the moment chart gave ${f.downloadName} (${f.downloadState})`);
-    check((svg.match(/<path/g) || []).length >= runs.length && svg.includes("LBS-IN"), `${name}: the saved SVG lacks the moment lines or their unit`);
+    check((svg.match(/<path/g) || []).length >= runs.length && svg.includes("lb-in"), `${name}: the saved SVG lacks the moment lines or their unit`);
   }
   check(f.stages.length === runs.length, `${name}: ${f.stages.length} stages on the page, ${runs.length} result blocks with rows in the plot data file`);
   if (runs.length > 0) {
@@ -334,7 +293,7 @@ async function main() {
   check(status === 2, `exceeded: run status ${status}, expected 2`);
   let f = await openPage(browser, path.join(outDir, "exceeded.html"));
   check(f.problems.length === 0 && f.requests.length === 0, `exceeded: console errors or requests: ${f.problems} ${f.requests}`);
-  check(f.outcomes.length === 1 && f.outcomes[0].key === "deflection-exceeded" && f.outcomes[0].text === "Deflection exceeded", `exceeded: outcome ${JSON.stringify(f.outcomes)}`);
+  check(f.outcomes.length === 1 && f.outcomes[0].key === "deflection-exceeded" && /deflection exceeded/i.test(f.outcomes[0].text), `exceeded: outcome ${JSON.stringify(f.outcomes)}`);
   check(/no problem of this run has station results/i.test(f.text), "exceeded: the page does not say there are no station results");
 
   // Without the report beside it the page still shows the failure.

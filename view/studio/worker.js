@@ -1,0 +1,50 @@
+// The analysis worker: the engine's module is instantiated once from the bytes
+// the page hands over; each run message analyses a deck, each read message
+// reads one into records. Runs that a newer message has made stale are dropped
+// before they start.
+/* global createKorvenEngine, latin1Bytes, engineOptions */
+
+let engine = null;
+let pending = null;
+
+function runLatest() {
+  if (!pending || !engine) return;
+  const job = pending;
+  pending = null;
+  const started = performance.now();
+  try {
+    const options = engineOptions({ clock: job.clock || undefined, inputName: job.inputName, reportName: job.reportName, plotName: job.plotName, version: job.version });
+    const result = engine.analyse(latin1Bytes(job.deck), options);
+    if (result.internal_error !== undefined) throw new Error(result.internal_error);
+    postMessage({ type: "result", id: job.id, result, ms: performance.now() - started });
+  } catch (e) {
+    postMessage({ type: "failure", id: job.id, message: String(e && e.message ? e.message : e) });
+  }
+}
+
+function read(job) {
+  // An engine without the deck reader leaves the import to the deck editor.
+  const deck = typeof engine.read_deck === "function" ? engine.read_deck(latin1Bytes(job.deck)) : null;
+  postMessage({ type: "records", id: job.id, deck });
+}
+
+self.onmessage = async (event) => {
+  const m = event.data;
+  if (m.type === "init") {
+    try {
+      engine = await createKorvenEngine({ wasmBinary: m.wasm });
+      const vocabulary = typeof engine.outcome_names === "function" ? engine.outcome_names() : null;
+      postMessage({ type: "ready", vocabulary, reader: typeof engine.read_deck === "function" });
+      runLatest();
+    } catch (e) {
+      postMessage({ type: "failure", id: 0, message: "The engine could not start: " + (e && e.message ? e.message : e) });
+    }
+  } else if (m.type === "run") {
+    pending = m;
+    // Let messages already queued replace this one before it runs.
+    setTimeout(runLatest, 0);
+  } else if (m.type === "read") {
+    if (engine) read(m);
+    else setTimeout(() => self.onmessage(event), 20);
+  }
+};
