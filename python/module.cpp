@@ -82,6 +82,10 @@ py::dict summary_of(const korven::ProblemResult& p) {
   d["max_deflection_depth"] = s.max_deflection_depth;
   d["max_moment"] = s.max_moment;
   d["max_moment_depth"] = s.max_moment_depth;
+  d["max_shear"] = s.max_shear;
+  d["max_shear_depth"] = s.max_shear_depth;
+  d["max_soil_reaction"] = s.max_soil_reaction;
+  d["max_soil_reaction_depth"] = s.max_soil_reaction_depth;
   return d;
 }
 
@@ -312,7 +316,7 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
   out["error_line"] = d.error_line;
   out["error_group"] = d.error_group;
   out["unit_system"] = d.unit_system;
-  out["units"] = units_of(d.units);
+  out["units"] = units_of(d.unit_system);
   out["stages"] = d.stages;
   out["analyses"] = d.analyses;
   py::list combos;
@@ -325,7 +329,7 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
     j["completed"] = c.completed;
     j["finding"] = c.finding;
     py::list stages;
-    for (const korven::StageOutcome& s : c.stages) stages.append(py::make_tuple(s.stage, s.outcome, s.failure));
+    for (const korven::StageOutcome& s : c.stages) stages.append(py::make_tuple(s.stage, static_cast<int>(s.outcome), s.failure));
     j["stages"] = stages;
     j["max_moment"] = py::make_tuple(c.max_moment, c.max_moment_depth);
     j["max_shear"] = py::make_tuple(c.max_shear, c.max_shear_depth);
@@ -392,6 +396,8 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
   out["sections"] = sections;
   out["supports"] = supports;
   return out;
+}
+
 // Many analyses in one call, for the tasks of korven.batch: the lock is released
 // for the whole list, and the summaries come back as one array per field rather
 // than a dict per row, so that the interpreter costs little beside the engine.
@@ -407,21 +413,6 @@ struct SummaryColumns {
   std::vector<double> support_force;
   std::vector<std::int64_t> failed;
 };
-
-// The first station of largest |V|, as numpy's argmax picks it (a NaN wins).
-std::pair<double, double> largest_shear(const korven::StationTable& t) {
-  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  if (t.shear.empty()) return {nan, nan};
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < t.shear.size(); ++i) {
-    if (std::isnan(t.shear[i])) {
-      at = i;
-      break;
-    }
-    if (std::abs(t.shear[i]) > std::abs(t.shear[at])) at = i;
-  }
-  return {std::abs(t.shear[at]), t.depth[at]};
-}
 
 void add_rows(SummaryColumns& c, std::int64_t deck, const korven::Analysis& a) {
   for (const korven::ProblemResult& p : a.problems) {
@@ -439,9 +430,11 @@ void add_rows(SummaryColumns& c, std::int64_t deck, const korven::Analysis& a) {
     c.top_deflection.push_back(p.stations.deflection.empty()
                                    ? std::numeric_limits<double>::quiet_NaN()
                                    : p.stations.deflection.front());
-    const auto [shear, depth] = largest_shear(p.stations);
-    c.max_shear.push_back(shear);
-    c.max_shear_depth.push_back(depth);
+    // The engine's own extremes; a problem without stations has none.
+    const bool solved = !p.stations.shear.empty();
+    c.max_shear.push_back(solved ? p.summary.max_shear : std::numeric_limits<double>::quiet_NaN());
+    c.max_shear_depth.push_back(solved ? p.summary.max_shear_depth
+                                       : std::numeric_limits<double>::quiet_NaN());
     const korven::SupportResults& s = p.supports;
     for (std::size_t i = 0; i < s.kind.size(); ++i) {
       c.support_row.push_back(row);

@@ -212,6 +212,10 @@ class Problem:
     max_deflection_depth: float
     max_moment: float
     max_moment_depth: float
+    max_shear: float
+    max_shear_depth: float
+    max_soil_reaction: float
+    max_soil_reaction_depth: float
 
     def __init__(self, raw: Any, index: int) -> None:
         self._raw = raw
@@ -230,6 +234,10 @@ class Problem:
         self.max_deflection_depth = s["max_deflection_depth"]
         self.max_moment = s["max_moment"]
         self.max_moment_depth = s["max_moment_depth"]
+        self.max_shear = s["max_shear"]
+        self.max_shear_depth = s["max_shear_depth"]
+        self.max_soil_reaction = s["max_soil_reaction"]
+        self.max_soil_reaction_depth = s["max_soil_reaction_depth"]
 
     def _table(self, name: str) -> Any:
         if self._tables is None:

@@ -80,14 +80,10 @@ def _support_columns(problem) -> dict:
 
 
 def _extremes(problem) -> dict:
-    st = problem.stations
-    out = {"max_shear": float("nan"), "max_shear_depth": float("nan")}
-    if len(st):
-        import numpy as np
-
-        i = int(np.argmax(np.abs(st.shear)))
-        out = {"max_shear": float(abs(st.shear[i])), "max_shear_depth": float(st.depth[i])}
-    return out
+    # The engine's own extremes; a problem without stations has none.
+    if not len(problem.stations):
+        return {"max_shear": float("nan"), "max_shear_depth": float("nan")}
+    return {"max_shear": problem.max_shear, "max_shear_depth": problem.max_shear_depth}
 
 
 def analyse_deck(text: str, full: bool = False) -> list:
@@ -170,9 +166,9 @@ def _frame_of_rows(deck_rows: List[Tuple[int, list]]):
 def _outcome_names():
     import numpy as np
 
-    from . import _korven
+    from . import Outcome
 
-    members = {int(v): name for name, v in _korven.Outcome.__members__.items()}
+    members = {int(v): name for name, v in Outcome.__members__.items()}
     names = np.empty(max(members) + 1, dtype=object)
     for value, name in members.items():
         names[value] = name

@@ -21,7 +21,7 @@ from typing import Any, Dict, List, Optional, Sequence, Union
 
 import pandas as pd
 
-from . import _korven
+from . import Outcome, _korven
 
 __all__ = ["design", "Design", "SupportKind", "SectionCheck", "SupportCheck"]
 
@@ -151,7 +151,7 @@ def _frames(raw: Dict[str, Any]) -> Design:
     rows, envelopes, support_envelopes = [], {}, {}
     for c in raw["combinations"]:
         done = c["completed"]
-        first = next((s for s in c["stages"] if s[1] != _korven.Outcome.COMPLETED), None)
+        first = next((s for s in c["stages"] if Outcome(s[1]) != Outcome.COMPLETED), None)
         rows.append({
             "combination": c["name"], "ultimate": c["ultimate"],
             "surcharge_factor": c["surcharge_factor"], "effect_factor": c["effect_factor"],

@@ -314,3 +314,15 @@ def test_a_latin1_title_is_a_python_string_of_its_letters():
     a = korven.analyse(title + text[text.index("\n"):], report=True, when=EPOCH)
     assert a.problems[0].title == title
     assert ("      " + title) in a.report
+
+
+def test_largest_shear_and_soil_reaction_come_from_the_engine():
+    """The summary's extremes are the largest magnitudes of the station table."""
+    a = korven.analyse_file(ROOT / "examples" / "staged-tied-back.dat")
+    for p in a.problems:
+        st = p.stations
+        i = int(np.argmax(np.abs(st.shear)))
+        assert p.max_shear == pytest.approx(abs(st.shear[i]))
+        assert p.max_shear_depth == pytest.approx(st.depth[i])
+        j = int(np.argmax(np.abs(st.soil_reaction)))
+        assert p.max_soil_reaction == pytest.approx(abs(st.soil_reaction[j]))
