@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,23 @@ bool is_source(const fs::path& p) {
   return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".c" || ext == ".cc";
 }
 
+// "#include <x>" or "#include "x"" of a line, as (target, quoted); no regex, whose
+// instantiation trips gcc's uninitialised-value warning in sanitised builds.
+bool include_of(const std::string& text, std::string& target, bool& quoted) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos || text[at] != '#') return false;
+  at = text.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || text.compare(at, 7, "include") != 0) return false;
+  at = text.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (text[at] != '"' && text[at] != '<')) return false;
+  quoted = text[at] == '"';
+  const std::size_t end = text.find(quoted ? '"' : '>', at + 1);
+  if (end == std::string::npos) return false;
+  target = text.substr(at + 1, end - at - 1);
+  return true;
+}
+
 std::vector<Include> includes_under(const fs::path& dir) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> found;
   if (!fs::exists(kRoot / dir)) return found;
   for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
@@ -38,9 +52,10 @@ std::vector<Include> includes_under(const fs::path& dir) {
     int line = 0;
     while (std::getline(in, text)) {
       ++line;
-      std::smatch m;
-      if (std::regex_search(text, m, kInclude)) {
-        found.push_back({fs::relative(entry.path(), kRoot), line, m[2], m[1] == "\""});
+      std::string target;
+      bool quoted = true;
+      if (include_of(text, target, quoted)) {
+        found.push_back({fs::relative(entry.path(), kRoot), line, target, quoted});
       }
     }
   }
