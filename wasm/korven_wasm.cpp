@@ -83,7 +83,7 @@ val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   const korven::ProblemSummary& s = p.summary;
   val d = val::object();
   d.set("problem", s.problem);
-  d.set("title", text(p.title));
+  d.set("title", val(p.title));  // UTF-8 from the engine, as embind reads a std::string
   d.set("outcome", std::string(korven::outcome_name(s.outcome)));
   d.set("failure", text(s.failure));
   d.set("iterations", s.iterations);
@@ -184,9 +184,9 @@ val analyse(const std::string& input, const val& options) {
     out.set("run_stopped", a.status == korven::RunStatus::RunStopped);
     out.set("stop_code", a.stop_code ? val(*a.stop_code) : val::null());
     out.set("input_error", a.input_error);
-    out.set("message", text(a.message));
+    out.set("message", val(a.message));  // UTF-8 from the engine
     out.set("error_line", a.error_line);
-    out.set("error_group", text(a.error_group));
+    out.set("error_group", val(a.error_group));
     out.set("report", text.optional(a.report));
     out.set("plot", text.optional(a.plot));
     out.set("monitor", text.optional(a.monitor));

@@ -56,7 +56,7 @@ korven::AnalysisOptions fixed_options(bool handoffs) {
 json problem_of(const korven::ProblemResult& p) {
   const korven::ProblemSummary& s = p.summary;
   json d{{"problem", s.problem},
-         {"title", latin1_to_utf8(p.title)},
+         {"title", p.title},
          {"outcome", korven::outcome_name(s.outcome)},
          {"failure", latin1_to_utf8(s.failure)},
          {"iterations", s.iterations},
@@ -106,9 +106,9 @@ json analysis_of(const korven::Analysis& a) {
   return json{{"run_stopped", a.status == korven::RunStatus::RunStopped},
               {"stop_code", a.stop_code ? json(*a.stop_code) : json()},
               {"input_error", a.input_error},
-              {"message", latin1_to_utf8(a.message)},
+              {"message", a.message},
               {"error_line", a.error_line},
-              {"error_group", latin1_to_utf8(a.error_group)},
+              {"error_group", a.error_group},
               {"report", optional_text(a.report)},
               {"plot", optional_text(a.plot)},
               {"monitor", optional_text(a.monitor)},
