@@ -94,12 +94,13 @@ std::string record_text(const DeckRecord& r) {
   return out;
 }
 
-void check_fields(const DeckRecord& r, const deck::Record& spec) {
-  if (r.fields.size() != spec.fields.size())
+void check_fields(const DeckRecord& r, const deck::Record& described) {
+  if (r.fields.size() != described.fields.size())
     throw std::invalid_argument("record " + r.id + " has " + std::to_string(r.fields.size()) +
-                                " fields, its description " + std::to_string(spec.fields.size()));
+                                " fields, its description " +
+                                std::to_string(described.fields.size()));
   for (std::size_t k = 0; k < r.fields.size(); ++k) {
-    if (r.fields[k].kind != spec.fields[k].kind)
+    if (r.fields[k].kind != described.fields[k].kind)
       throw std::invalid_argument("field " + r.fields[k].name + " of record " + r.id +
                                   " is not of its described kind");
   }
@@ -158,10 +159,10 @@ std::string write_deck(const Deck& deck) {
   std::string out;
   int line = 0;  // lines written
   for (const DeckRecord& r : deck.records) {
-    const deck::Record* spec = deck::find_record(r.id);
-    if (spec == nullptr) throw std::invalid_argument("no deck record is named " + r.id);
-    check_fields(r, *spec);
-    if (spec->whole_line) {
+    const deck::Record* described = deck::find_record(r.id);
+    if (described == nullptr) throw std::invalid_argument("no deck record is named " + r.id);
+    check_fields(r, *described);
+    if (described->whole_line) {
       // The title is the line after the record before it: no blank line may come between.
       if (r.fields[0].text.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("a title cannot span lines");

@@ -315,10 +315,10 @@ StagedValue convert(const ReadTarget& target, const RecordScanner& scan) {
   return v;
 }
 
-DeckField field_of(const deck::Field& spec) {
+DeckField field_of(const deck::Field& described) {
   DeckField f;
-  f.name = spec.name;
-  f.kind = spec.kind;
+  f.name = described.name;
+  f.kind = described.kind;
   return f;
 }
 

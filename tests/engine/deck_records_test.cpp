@@ -1,9 +1,8 @@
 // The deck as records: what the engine's readers read, the writer back to a
 // deck, and the description every record is named by.
 
-#include "korven/deck.h"
-
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,9 +10,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-
 #include <vector>
+
 #include "korven/analysis.h"
+#include "korven/deck.h"
 #include "korven/deck_fields.h"
 #include "support/run_fixture.h"
 
@@ -152,13 +152,13 @@ TEST(DeckRecords, AreWhatTheReadersRead) {
 TEST(DeckRecords, CarryTheirDescribedFields) {
   const Deck d = read_deck(kTwoStages);
   for (const DeckRecord& r : d.records) {
-    const deck::Record* spec = deck::find_record(r.id);
-    ASSERT_NE(spec, nullptr) << r.id;
-    EXPECT_EQ(r.group, spec->group);
-    ASSERT_EQ(r.fields.size(), spec->fields.size()) << r.id;
+    const deck::Record* described = deck::find_record(r.id);
+    ASSERT_NE(described, nullptr) << r.id;
+    EXPECT_EQ(r.group, described->group);
+    ASSERT_EQ(r.fields.size(), described->fields.size()) << r.id;
     for (std::size_t k = 0; k < r.fields.size(); ++k) {
-      EXPECT_EQ(r.fields[k].name, spec->fields[k].name);
-      EXPECT_EQ(r.fields[k].kind, spec->fields[k].kind);
+      EXPECT_EQ(r.fields[k].name, described->fields[k].name);
+      EXPECT_EQ(r.fields[k].kind, described->fields[k].kind);
     }
   }
 }

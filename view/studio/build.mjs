@@ -33,8 +33,8 @@ export function bundle(entry) {
     seen.set(file, true);
     let text = readFileSync(file, "utf8");
     const imports = [];
-    text = text.replace(/^import\s*\{([^}]*)\}\s*from\s*"([^"]+)";?$/gm, (_, names, spec) => {
-      const target = resolve(dirname(file), spec);
+    text = text.replace(/^import\s*\{([^}]*)\}\s*from\s*"([^"]+)";?$/gm, (_, names, source) => {
+      const target = resolve(dirname(file), source);
       imports.push(target);
       const list = names.split(",").map((n) => n.trim()).filter(Boolean).map((n) => n.replace(/\s+as\s+/, ": "));
       return "const { " + list.join(", ") + " } = " + ident(target) + ";";
