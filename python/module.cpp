@@ -176,18 +176,6 @@ py::str latin1(std::string_view s) {
       PyUnicode_DecodeLatin1(s.data(), static_cast<py::ssize_t>(s.size()), nullptr));
 }
 
-const char* kind_name(korven::deck::Kind kind) {
-  switch (kind) {
-    case korven::deck::Kind::Integer:
-      return "integer";
-    case korven::deck::Kind::Real:
-      return "real";
-    case korven::deck::Kind::Text:
-      return "text";
-  }
-  return "";
-}
-
 // {"records": [{"id", "group", "problem", "line", "end_line", "fields": [(name,
 // value, state, written)]}], "error": None or {"message", "line", "group"},
 // "unread": [lines]}; a state is 0 given, 1 null, 2 after a slash.
@@ -241,7 +229,7 @@ py::list deck_fields() {
     for (const korven::deck::Field& f : r->fields) {
       py::dict d;
       d["name"] = f.name;
-      d["kind"] = kind_name(f.kind);
+      d["kind"] = korven::deck::kind_name(f.kind);
       d["english"] = f.english;
       d["si"] = f.si;
       d["meaning"] = f.meaning;
@@ -297,9 +285,11 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
     }
   }
   for (const py::handle& s : request["sections"])
-    r.sections.push_back({s["section"].cast<int>(), s["fy"].cast<double>(), s["modulus"].cast<double>()});
+    r.sections.push_back(
+        {s["section"].cast<int>(), s["fy"].cast<double>(), s["modulus"].cast<double>()});
   for (const py::handle& s : request["supports"])
-    r.supports.push_back({s["kind"].cast<int>(), s["number"].cast<int>(), s["capacity"].cast<double>()});
+    r.supports.push_back(
+        {s["kind"].cast<int>(), s["number"].cast<int>(), s["capacity"].cast<double>()});
   r.embedment = request["embedment"].cast<bool>();
   r.strength_reduction = request["strength_reduction"].cast<bool>();
   r.reduction_limit = request["reduction_limit"].cast<double>();
@@ -329,7 +319,8 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
     j["completed"] = c.completed;
     j["finding"] = c.finding;
     py::list stages;
-    for (const korven::StageOutcome& s : c.stages) stages.append(py::make_tuple(s.stage, static_cast<int>(s.outcome), s.failure));
+    for (const korven::StageOutcome& s : c.stages)
+      stages.append(py::make_tuple(s.stage, static_cast<int>(s.outcome), s.failure));
     j["stages"] = stages;
     j["max_moment"] = py::make_tuple(c.max_moment, c.max_moment_depth);
     j["max_shear"] = py::make_tuple(c.max_shear, c.max_shear_depth);
@@ -350,12 +341,15 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
     combos.append(j);
   }
   out["combinations"] = combos;
-  auto value = [](const korven::DesignValue& v) { return py::make_tuple(v.value, v.depth, v.combination); };
+  auto value = [](const korven::DesignValue& v) {
+    return py::make_tuple(v.value, v.depth, v.combination);
+  };
   out["moment"] = value(d.moment);
   out["shear"] = value(d.shear);
   py::list forces;
   for (const korven::SupportDesignValue& s : d.support_forces)
-    forces.append(py::make_tuple(s.kind, s.number, s.force.value, s.force.depth, s.force.combination));
+    forces.append(
+        py::make_tuple(s.kind, s.number, s.force.value, s.force.depth, s.force.combination));
   out["support_forces"] = forces;
   const korven::Embedment& em = d.embedment;
   py::dict emb;

@@ -12,46 +12,20 @@
 #include "korven/deck.h"
 #include "korven/deck_fields.h"
 #include "korven/outcomes.h"
+#include "korven/text.h"
 
 namespace {
 
 using emscripten::val;
 
-std::string utf8_of_latin1(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
 val text(std::string_view s) {
-  return val(utf8_of_latin1(s));
-}
-
-const char* kind_name(korven::deck::Kind k) {
-  switch (k) {
-    case korven::deck::Kind::Integer:
-      return "integer";
-    case korven::deck::Kind::Real:
-      return "real";
-    case korven::deck::Kind::Text:
-      break;
-  }
-  return "text";
+  return val(korven::latin1_to_utf8(s));
 }
 
 val field_of(const korven::DeckField& f) {
   val o = val::object();
   o.set("name", f.name);
-  o.set("kind", std::string(kind_name(f.kind)));
+  o.set("kind", std::string(korven::deck::kind_name(f.kind)));
   o.set("state", static_cast<int>(f.state));
   switch (f.kind) {
     case korven::deck::Kind::Integer:
@@ -110,7 +84,7 @@ val deck_description() {
     for (const korven::deck::Field& f : r->fields) {
       val d = val::object();
       d.set("name", std::string(f.name));
-      d.set("kind", std::string(kind_name(f.kind)));
+      d.set("kind", std::string(korven::deck::kind_name(f.kind)));
       d.set("english", std::string(f.english));
       d.set("si", std::string(f.si));
       d.set("meaning", std::string(f.meaning));

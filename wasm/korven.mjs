@@ -23,7 +23,7 @@
 //   run_stopped, stop_code, input_error, message, error_line, error_group
 //   report, plot, monitor, py_handoff, pressure_handoff   strings, or null when
 //                              not asked for (each character one Latin-1 byte, CRLF lines)
-//   problems: [{ problem, title, outcome ("completed", "not closed", ...), failure,
+//   problems: [{ problem, title, outcome (the slug of korven/outcomes.h: "completed", "not-closed", ...), failure,
 //               iterations, unit_system, units {kind: label}, increments,
 //               increment_length, max_deflection, max_deflection_depth, ...,
 //               tables: {stations: {depth: Float64Array, ...}, supports, restraints,

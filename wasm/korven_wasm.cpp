@@ -15,28 +15,12 @@
 
 #include "korven/analysis.h"
 #include "korven/columns.h"
+#include "korven/outcomes.h"
+#include "korven/text.h"
 
 namespace {
 
 using emscripten::val;
-
-// Latin-1 bytes as UTF-8, which embind turns into a JavaScript string whose
-// characters are the bytes.
-std::string latin1_to_utf8(std::string_view bytes) {
-  std::string out(bytes.size() * 2, '\0');
-  char* p = out.data();
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      *p++ = c;
-    } else {
-      *p++ = static_cast<char>(0xC0 | (b >> 6));
-      *p++ = static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-  return out;
-}
 
 // Texts become JavaScript strings of their bytes. The caller's TextDecoder for
 // "latin1" (which the Encoding standard reads as windows-1252) decodes a text
@@ -56,7 +40,8 @@ class TextMaker {
       return decoder_.call<val>("decode",
                                 emscripten::typed_memory_view(bytes.size(), bytes.data()));
     }
-    return val(latin1_to_utf8(bytes));
+    // embind reads a std::string as UTF-8.
+    return val(korven::latin1_to_utf8(bytes));
   }
 
   val optional(const std::optional<std::string>& t) const { return t ? (*this)(*t) : val::null(); }
@@ -84,7 +69,7 @@ val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   val d = val::object();
   d.set("problem", s.problem);
   d.set("title", val(p.title));  // UTF-8 from the engine, as embind reads a std::string
-  d.set("outcome", std::string(korven::outcome_name(s.outcome)));
+  d.set("outcome", std::string(korven::outcome_slug(s.outcome)));
   d.set("failure", text(s.failure));
   d.set("iterations", s.iterations);
   d.set("unit_system", p.unit_system);

@@ -17,28 +17,15 @@
 
 #include "korven/analysis.h"
 #include "korven/columns.h"
+#include "korven/outcomes.h"
+#include "korven/text.h"
 
 namespace {
 
 using nlohmann::json;
 
-std::string latin1_to_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
 json optional_text(const std::optional<std::string>& t) {
-  return t ? json(latin1_to_utf8(*t)) : json();
+  return t ? json(korven::latin1_to_utf8(*t)) : json();
 }
 
 // What the tests give the WebAssembly interface too (wasm/tests/engine.test.mjs).
@@ -57,8 +44,8 @@ json problem_of(const korven::ProblemResult& p) {
   const korven::ProblemSummary& s = p.summary;
   json d{{"problem", s.problem},
          {"title", p.title},
-         {"outcome", korven::outcome_name(s.outcome)},
-         {"failure", latin1_to_utf8(s.failure)},
+         {"outcome", korven::outcome_slug(s.outcome)},
+         {"failure", korven::latin1_to_utf8(s.failure)},
          {"iterations", s.iterations},
          {"unit_system", p.unit_system},
          {"increments", p.increments},

@@ -180,23 +180,4 @@ void for_each_column(const ProblemResult& problem, BeginTable&& begin_table,
       kResultTables);
 }
 
-// The words of a problem's outcome, as the JSON summary writes them.
-constexpr std::string_view outcome_name(ProblemOutcome outcome) {
-  switch (outcome) {
-    case ProblemOutcome::Completed:
-      return "completed";
-    case ProblemOutcome::NotClosed:
-      return "not closed";
-    case ProblemOutcome::DeflectionExceeded:
-      return "deflection exceeded";
-    case ProblemOutcome::Failed:
-      return "failed";
-    case ProblemOutcome::EchoOnly:
-      return "echo only";
-    case ProblemOutcome::NotSolved:
-      break;
-  }
-  return "not solved";
-}
-
 }  // namespace korven

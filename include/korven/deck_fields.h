@@ -17,6 +17,19 @@ namespace korven::deck {
 
 enum class Kind : std::uint8_t { Integer, Real, Text };
 
+// The kind's name as bindings hand it out ("integer", "real", "text").
+constexpr std::string_view kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::Integer:
+      return "integer";
+    case Kind::Real:
+      return "real";
+    case Kind::Text:
+      break;
+  }
+  return "text";
+}
+
 struct Field {
   std::string_view name;
   Kind kind;

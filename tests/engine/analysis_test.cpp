@@ -24,15 +24,7 @@ using testing::read_file;
 
 const DateTime kFixedTime{2024, 3, 5, 9, 7, 3};
 
-std::vector<std::filesystem::path> example_inputs() {
-  std::vector<std::filesystem::path> inputs;
-  for (const auto& e :
-       std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
-    if (e.path().extension() == ".dat") inputs.push_back(e.path());
-  }
-  std::sort(inputs.begin(), inputs.end());
-  return inputs;
-}
+using testing::example_inputs;
 
 // The example with its unit-system code (first value of the first control
 // record, on the second line) switched to the other system.

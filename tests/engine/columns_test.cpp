@@ -40,12 +40,10 @@ static_assert(covers_every_member(kMonitorColumns));
 
 TEST(Columns, EveryColumnHasTheLengthOfItsTable) {
   std::map<std::string, int> problems_with_rows;
-  for (const auto& e :
-       std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
-    if (e.path().extension() != ".dat") continue;
+  for (const auto& input : testing::example_inputs()) {
     AnalysisOptions options;
     options.report = options.plot = options.monitor = false;
-    const Analysis a = analyse(testing::read_file(e.path()), options);
+    const Analysis a = analyse(testing::read_file(input), options);
     for (const ProblemResult& p : a.problems) {
       std::map<std::string, std::set<std::size_t>> lengths;
       for_each_column(
@@ -55,17 +53,16 @@ TEST(Columns, EveryColumnHasTheLengthOfItsTable) {
           });
       ASSERT_EQ(lengths.size(), 6u);
       for (const auto& [table, sizes] : lengths) {
-        ASSERT_EQ(sizes.size(), 1u) << e.path() << " " << table;
+        ASSERT_EQ(sizes.size(), 1u) << input << " " << table;
         if (*sizes.begin() > 0) ++problems_with_rows[table];
       }
       // The tables whose length the problem itself fixes.
       const std::size_t stations = p.stations.depth.size();
-      EXPECT_TRUE(stations == 0 || stations == static_cast<std::size_t>(p.increments) + 1)
-          << e.path();
+      EXPECT_TRUE(stations == 0 || stations == static_cast<std::size_t>(p.increments) + 1) << input;
       EXPECT_EQ(p.monitor.iteration.size(), p.summary.outcome == ProblemOutcome::EchoOnly
                                                 ? 0u
                                                 : static_cast<std::size_t>(p.summary.iterations))
-          << e.path();
+          << input;
     }
   }
   // The examples fill every table somewhere, so no column goes unchecked.

@@ -22,15 +22,7 @@ namespace {
 
 using testing::read_file;
 
-std::vector<std::filesystem::path> example_inputs() {
-  std::vector<std::filesystem::path> inputs;
-  for (const auto& e :
-       std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
-    if (e.path().extension() == ".dat") inputs.push_back(e.path());
-  }
-  std::sort(inputs.begin(), inputs.end());
-  return inputs;
-}
+using testing::example_inputs;
 
 Analysis analysed(const std::string& text) {
   AnalysisOptions o;

@@ -119,17 +119,18 @@ TEST(Driver, MinimalProblemWritesFrameEchoAndEnd) {
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.problems[0].outcome, ProblemOutcome::Failed);
   // No monitoring row for a solve that failed; the outcome lines as in the report.
-  EXPECT_EQ(host.monitor_lines(),
-            (std::vector<std::string>{
-                "", "", sp(6) + pad("Minimal wall", 70), "", "", "     ITERATION MONITORING",
-                "     --------------------", "",
-                "    ITER     NODES      MAX. CHANGE     DEF.        DEF.        DEF.        DEF. ",
-                "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
-                "    ----    ---------   -----------    ------      ------      ------      ------",
-                "", "     ***** SOLUTION FAILED -- SINGULAR EQUATIONS AT STATION -1 *****",
-                "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE "
-                "WALL *****",
-                "", "", "     END OF ANALYSIS" + sp(29)}));
+  EXPECT_EQ(
+      host.monitor_lines(),
+      (std::vector<std::string>{
+          "", "", sp(6) + pad("Minimal wall", 70), "", "", "     ITERATION MONITORING",
+          "     --------------------", "",
+          "    ITER     NODES      MAX. CHANGE     DEF.        DEF.        DEF.        DEF. ",
+          "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
+          "    ----    ---------   -----------    ------      ------      ------      ------", "",
+          "     ***** SOLUTION FAILED -- SINGULAR EQUATIONS AT STATION -1 *****",
+          "     ***** THE SUPPORTS, RESTRAINTS, SOIL AND SPECIFIED DEFLECTIONS DO NOT HOLD THE "
+          "WALL *****",
+          "", "", "     END OF ANALYSIS" + sp(29)}));
 }
 
 std::string problem(const std::string& title, int stage_count, int eop) {

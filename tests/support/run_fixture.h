@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,19 @@ inline std::string read_file(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+#ifdef KORVEN_SOURCE_DIR
+// Every bundled example deck, in name order.
+inline std::vector<std::filesystem::path> example_inputs() {
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& e :
+       std::filesystem::recursive_directory_iterator(KORVEN_SOURCE_DIR "/examples")) {
+    if (e.path().extension() == ".dat") inputs.push_back(e.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  return inputs;
+}
+#endif
 
 // Lines of a CRLF text, without their line ends.
 inline std::vector<std::string> split_lines(const std::string& text) {

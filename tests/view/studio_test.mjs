@@ -246,7 +246,7 @@ async function main() {
     const ok = check(rows.length === input.problems.length, `${name}: ${rows.length} problems on the page, ${input.problems.length} in the CLI's summary`);
     if (ok) {
       input.problems.forEach((p, i) => {
-        check(rows[i].outcome === p.outcome.replace(/ /g, "-"), `${name} problem ${i + 1}: outcome ${rows[i].outcome}, CLI ${p.outcome}`);
+        check(rows[i].outcome === p.outcome, `${name} problem ${i + 1}: outcome ${rows[i].outcome}, CLI ${p.outcome}`);
         check(rows[i].iterations === String(p.iterations ?? ""), `${name} problem ${i + 1}: ${rows[i].iterations} iterations, CLI ${p.iterations}`);
         // The summary gives each largest value with its sign; the CLI its size.
         for (const [key, cli] of [["deflection", "max_deflection"], ["moment", "max_moment"], ["shear", "max_shear"], ["soil", "max_soil_reaction"]]) {

@@ -405,10 +405,6 @@ function settle(id) {
   document.body.setAttribute("data-settled", String(id));
 }
 
-function outcomeSlug(outcome) {
-  return String(outcome).replace(/ /g, "-");
-}
-
 function structured(result) {
   const problems = result.problems.map((p, i) => {
     const st = state.mode === "forms" ? state.wall.stages[i] : null;
@@ -416,7 +412,7 @@ function structured(result) {
       ...p,
       number: p.problem,
       label: result.problems.length > 1 ? "Stage " + p.problem : "Problem " + p.problem,
-      outcome: outcomeSlug(p.outcome),
+      outcome: p.outcome,
       excavation: st ? st.excavation : null,
       water_backfill: st ? state.wall.site.waterBackfill : null,
       water_excavation: st ? state.wall.site.waterExcavation : null,
@@ -494,7 +490,7 @@ function jsonSummary(result) {
       return {
         problem: p.problem,
         title: p.title,
-        outcome: outcomeSlug(p.outcome),
+        outcome: p.outcome,
         iterations: p.iterations,
         max_deflection: pick("deflection"),
         max_moment: pick("moment"),
