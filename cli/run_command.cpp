@@ -192,14 +192,10 @@ InputRun run_input(const fs::path& input, const RunSettings& settings) {
                                     a.monitor.value_or(""), a.py_handoff.value_or(""),
                                     a.pressure_handoff.value_or("")};
   if (settings.html) {
-    view::PageSource source;
-    source.plot_name = paths.plot.filename().string();
-    source.plot_text = texts[1];
-    source.report_name = paths.report.filename().string();
-    source.report_text = texts[0];
-    view::Page page = view::build_page(source);
+    const view::Page page = view::build_page(
+        view::RunPageSource{in_abs.filename().string(), paths.report.filename().string(), a});
     for (const std::string& m : page.missing) err << "korven: " << m << '\n';
-    texts.push_back(std::move(page.html));
+    texts.push_back(page.html);
   }
   bool written = true;
   for (std::size_t i = 0; i < texts.size() && written; ++i) written = files.write(i, texts[i]);

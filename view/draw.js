@@ -123,13 +123,20 @@ export function extremeOf(rows, key) {
   return best;
 }
 
-// The largest values of a problem, as the summary shows them.
-export function extremes(p, scale) {
-  const rows = stationRows(p, scale);
+const SUMMARY_FIELDS = { deflection: "max_deflection", moment: "max_moment", shear: "max_shear", soil: "max_soil_reaction" };
+
+// The largest values of a problem, as the summary shows them: the engine's own
+// (absolute values, depths in lengths) where the results carry them; a page of
+// a plot data file finds them in its station rows.
+export function extremes(p, scale, rows = stationRows(p, scale)) {
   const out = {};
-  for (const key of ["deflection", "moment", "shear", "soil"]) {
+  for (const [key, field] of Object.entries(SUMMARY_FIELDS)) {
+    if (p[field] != null) {
+      out[key] = rows.length ? { value: p[field], depth: p[field + "_depth"] * scale, x: p[field + "_depth"] } : null;
+      continue;
+    }
     const s = extremeOf(rows, key);
-    out[key] = s ? { value: s[key], depth: s.depth } : null;
+    out[key] = s ? { value: s[key], depth: s.depth, x: s.x } : null;
   }
   return out;
 }
@@ -174,7 +181,10 @@ export function drawResults(root, data) {
   ];
 
   const problems = data.problems.map((p, i) => ({ ...p, label: p.label || "Problem " + (i + 1), color: d3.schemeTableau10[i % 10] }));
-  for (const p of problems) p.stations = stationRows(p, scale);
+  for (const p of problems) {
+    p.stations = stationRows(p, scale);
+    p.extremes = extremes(p, scale, p.stations);
+  }
   const drawn = problems.filter((p) => p.stations.length > 0);
   const wallLength = Math.max(0, ...drawn.map((p) => p.stations[p.stations.length - 1].depth));
   const depthDomain = [0, wallLength || 1];
@@ -205,9 +215,9 @@ export function drawResults(root, data) {
   }
 
   function extremeCell(p, key, unit) {
-    const s = extremeOf(p.stations, key);
+    const s = p.extremes[key];
     if (!s) return el("td", {}, "–");
-    return el("td", { "data-summary": key, "data-value": String(s[key]), "data-depth": String(s.x) }, num(s[key]) + " " + unit + " at " + depthText(s.depth));
+    return el("td", { "data-summary": key, "data-value": String(s.value), "data-depth": String(s.x) }, num(s.value) + " " + unit + " at " + depthText(s.depth));
   }
 
   function supportLines(p) {

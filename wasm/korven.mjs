@@ -26,6 +26,8 @@
 //   problems: [{ problem, title, outcome (the slug of korven/outcomes.h: "completed", "not-closed", ...), failure,
 //               iterations, unit_system, units {kind: label}, increments,
 //               increment_length, max_deflection, max_deflection_depth, ...,
+//               stations_exceeded, excavation, water_backfill, water_excavation
+//               (lengths from the wall information record; absent without one),
 //               tables: {stations: {depth: Float64Array, ...}, supports, restraints,
 //                        node_reactions, earth_pressure, monitor},
 //               column_units: {table: {column: label}}, py_curves: [{source, station,

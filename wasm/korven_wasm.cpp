@@ -83,6 +83,12 @@ val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   d.set("max_shear_depth", s.max_shear_depth);
   d.set("max_soil_reaction", s.max_soil_reaction);
   d.set("max_soil_reaction_depth", s.max_soil_reaction_depth);
+  d.set("stations_exceeded", s.stations_exceeded);
+  if (p.levels) {
+    d.set("excavation", p.levels->excavation);
+    d.set("water_backfill", p.levels->water_backfill);
+    d.set("water_excavation", p.levels->water_excavation);
+  }
   val units = val::object();
   for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
     if (k.kind != korven::UnitKind::None) {

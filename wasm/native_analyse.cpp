@@ -57,7 +57,13 @@ json problem_of(const korven::ProblemResult& p) {
          {"max_shear", s.max_shear},
          {"max_shear_depth", s.max_shear_depth},
          {"max_soil_reaction", s.max_soil_reaction},
-         {"max_soil_reaction_depth", s.max_soil_reaction_depth}};
+         {"max_soil_reaction_depth", s.max_soil_reaction_depth},
+         {"stations_exceeded", s.stations_exceeded}};
+  if (p.levels) {
+    d["excavation"] = p.levels->excavation;
+    d["water_backfill"] = p.levels->water_backfill;
+    d["water_excavation"] = p.levels->water_excavation;
+  }
   json& units = d["units"] = json::object();
   for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
     if (k.kind != korven::UnitKind::None) units[k.key] = korven::unit_label(k.kind, p.unit_system);

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "korven/analysis.h"
+#include "korven/columns.h"
 #include "korven/outcomes.h"
+#include "korven/text.h"
 #include "view/assets.h"
 #include "view/json.h"
 #include "view/plot_data.h"
@@ -141,9 +143,16 @@ void write_supports(Json& j, const ResultBlock& r) {
   j.key("supports").begin_object();
   write_column(j, "kind", kinds);
   write_columns(j, rows,
-                {{"number", 0}, {"station", 1}, {"depth", 2}, {"spacing", 3}, {"area", 4},
-                 {"angle", 5}, {"horizontal_force", 6}, {"force_per_station", 7},
-                 {"force_per_support", 8}, {"prestress", 9}});
+                {{"number", 0},
+                 {"station", 1},
+                 {"depth", 2},
+                 {"spacing", 3},
+                 {"area", 4},
+                 {"angle", 5},
+                 {"horizontal_force", 6},
+                 {"force_per_station", 7},
+                 {"force_per_support", 8},
+                 {"prestress", 9}});
   if (r.wale_flag > 0) {
     write_column(j, "wale_reaction", wale_reaction);
     write_column(j, "wale_moment", wale_moment);
@@ -178,17 +187,22 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   }
   const PlotProblem* p = v.plot;
   const bool stale = outcome == "stopped" && p != nullptr && p->result;
-  const ResultBlock* r = p != nullptr && p->result && !stale && !p->result->failed &&
-                                 !p->result->rows.empty()
-                             ? &*p->result
-                             : nullptr;
+  const ResultBlock* r =
+      p != nullptr && p->result && !stale && !p->result->failed && !p->result->rows.empty()
+          ? &*p->result
+          : nullptr;
   if (h) j.key("increment_length").value(*h);
   j.key("tables").begin_object();
   if (r != nullptr) {
     j.key("stations").begin_object();
     write_columns(j, r->rows,
-                  {{"depth", 0}, {"deflection", 1}, {"moment", 2}, {"shear", 3},
-                   {"net_force", 4}, {"ei", 5}, {"soil_reaction", 6}});
+                  {{"depth", 0},
+                   {"deflection", 1},
+                   {"moment", 2},
+                   {"shear", 3},
+                   {"net_force", 4},
+                   {"ei", 5},
+                   {"soil_reaction", 6}});
     write_column(j, "slope", slopes(r->rows));
     j.end_object();
     write_supports(j, *r);
@@ -196,8 +210,14 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   if (p != nullptr && p->pressure && !p->pressure->rows.empty()) {
     j.key("earth_pressure").begin_object();
     write_columns(j, p->pressure->rows,
-                  {{"depth", 0}, {"pressure", 2}, {"soil", 3}, {"uniform_surcharge", 4},
-                   {"envelope", 5}, {"surcharge", 6}, {"water", 7}, {"cohesion", 8}});
+                  {{"depth", 0},
+                   {"pressure", 2},
+                   {"soil", 3},
+                   {"uniform_surcharge", 4},
+                   {"envelope", 5},
+                   {"surcharge", 6},
+                   {"water", 7},
+                   {"cohesion", 8}});
     j.end_object();
   }
   j.end_object();
@@ -233,6 +253,80 @@ void write_problem(Json& j, const ProblemView& v, int unit, std::optional<double
   }
 }
 
+// The unit labels and outcome words the page shows, from include/korven.
+void write_vocabulary(Json& j, int unit) {
+  j.key("unit_system").value(unit);
+  if (unit == 1 || unit == 2) {
+    j.key("units").begin_object();
+    for (const UnitKindInfo& k : kUnitKinds) {
+      if (k.kind != UnitKind::None) j.key(k.key).value(unit_label(k.kind, unit));
+    }
+    j.end_object();
+  }
+  j.key("outcomes").begin_object();
+  for (const OutcomeNames& o : kOutcomeNames) j.key(o.slug).value(o.words);
+  j.key("stopped").value("Stopped before its results");
+  j.end_object();
+}
+
+void write_list(Json& j, std::string_view key, const std::vector<std::string>& items) {
+  j.key(key).begin_array();
+  for (const std::string& m : items) j.value(m);
+  j.end_array();
+}
+
+// A problem of the structured results: the engine's own outcome, extremes and
+// tables, keyed by the column description.
+void write_result(Json& j, const ProblemResult& p) {
+  const ProblemSummary& s = p.summary;
+  j.begin_object();
+  j.key("number").value(s.problem);
+  j.key("outcome").value(outcome_slug(s.outcome));
+  j.key("heading").value(p.title);
+  j.key("failure").value(latin1_to_utf8(s.failure));
+  j.key("iterations").value(s.iterations);
+  j.key("stations_exceeded").value(s.stations_exceeded);
+  if (p.levels) {
+    j.key("excavation").value(p.levels->excavation);
+    j.key("water_backfill").value(p.levels->water_backfill);
+    j.key("water_excavation").value(p.levels->water_excavation);
+  }
+  j.key("increment_length").value(p.increment_length);
+  if (s.outcome == ProblemOutcome::Completed) {
+    j.key("max_deflection").value(s.max_deflection);
+    j.key("max_deflection_depth").value(s.max_deflection_depth);
+    j.key("max_moment").value(s.max_moment);
+    j.key("max_moment_depth").value(s.max_moment_depth);
+    j.key("max_shear").value(s.max_shear);
+    j.key("max_shear_depth").value(s.max_shear_depth);
+    j.key("max_soil_reaction").value(s.max_soil_reaction);
+    j.key("max_soil_reaction_depth").value(s.max_soil_reaction_depth);
+  }
+  j.key("tables").begin_object();
+  bool open = false;
+  for_each_column(
+      p,
+      [&](std::string_view table) {
+        if (open) j.end_object();
+        j.key(table).begin_object();
+        open = true;
+      },
+      [&](std::string_view, const auto& column, const auto& values) {
+        write_column(j, column.name, values);
+      });
+  if (open) j.end_object();
+  j.end_object();
+  j.key("py_curves").begin_array();
+  for (const PyCurveResult& c : p.py_curves) {
+    j.begin_object().key("depth").value(c.depth);
+    write_column(j, "y", c.y);
+    write_column(j, "p", c.p);
+    j.end_object();
+  }
+  j.end_array();
+  j.end_object();
+}
+
 int unit_of(const PlotData& data) {
   for (const PlotProblem& p : data.problems) {
     if (p.result && (p.result->unit == 1 || p.result->unit == 2)) return p.result->unit;
@@ -260,8 +354,8 @@ void append_module(std::string& out, std::string_view text) {
 std::string fill_template(std::string_view page, const std::string& title,
                           const std::string& data) {
   std::string out;
-  out.reserve(page.size() + data.size() + kD3Js.size() + kPlotJs.size() + kViewJs.size() + kDrawJs.size() +
-              kViewCss.size() + 4096);
+  out.reserve(page.size() + data.size() + kD3Js.size() + kPlotJs.size() + kViewJs.size() +
+              kDrawJs.size() + kViewCss.size() + 4096);
   while (!page.empty()) {
     const std::size_t at = page.find('@');
     const std::size_t end = at == std::string_view::npos ? at : page.find('@', at + 1);
@@ -347,18 +441,7 @@ Page build_page(const PageSource& source) {
   j.key("file").value(source.plot_name);
   j.key("report");
   source.report_name ? j.value(*source.report_name) : j.null();
-  j.key("unit_system").value(unit);
-  if (unit == 1 || unit == 2) {
-    const UnitNames u = unit_names(unit);
-    j.key("units").begin_object();
-    j.key("length").value(u.length).key("force").value(u.force).key("moment").value(u.moment);
-    j.key("force_per_length").value(u.force_per_length).key("stiffness").value(u.stiffness);
-    j.key("support_length").value(u.support_length).end_object();
-  }
-  j.key("outcomes").begin_object();
-  for (const OutcomeNames& o : kOutcomeNames) j.key(o.slug).value(o.words);
-  j.key("stopped").value("Stopped before its results");
-  j.end_object();
+  write_vocabulary(j, unit);
   j.key("problems").begin_array();
   for (std::size_t i = 0; i < count; ++i) {
     ProblemView v;
@@ -369,17 +452,48 @@ Page build_page(const PageSource& source) {
   }
   j.end_array();
   page.missing.insert(page.missing.end(), problem_missing.begin(), problem_missing.end());
-  j.key("missing").begin_array();
-  for (const std::string& m : page.missing) j.value(m);
-  j.end_array();
-  j.key("notes").begin_array();
-  for (const std::string& n : notes) j.value(n);
-  j.end_array();
+  write_list(j, "missing", page.missing);
+  write_list(j, "notes", notes);
   j.end_object();
 
   std::string title = "korven: " + source.plot_name;
   if (facts && !facts->problems.empty() && !facts->problems[0].heading.empty()) {
     title = facts->problems[0].heading + " (" + source.plot_name + ")";
+  }
+  page.html = fill_template(kPageHtml, html_text(title), j.text());
+  return page;
+}
+
+}  // namespace korven::view
+
+namespace korven::view {
+
+Page build_page(const RunPageSource& source) {
+  const Analysis& a = source.analysis;
+  const int unit = a.problems.empty() ? 0 : a.problems.front().unit_system;
+  Page page;
+  if (a.input_error) {
+    page.missing.push_back("The run ended on an error in the input: " + a.message);
+  } else if (a.status == RunStatus::RunStopped) {
+    page.missing.push_back("A run stop ended the run" +
+                           (a.stop_code ? " (code " + *a.stop_code + ")" : std::string()) + ".");
+  }
+  Json j;
+  j.begin_object();
+  j.key("file").value(source.input_name);
+  j.key("report");
+  source.report_name ? j.value(*source.report_name) : j.null();
+  write_vocabulary(j, unit);
+  j.key("problems").begin_array();
+  for (const ProblemResult& p : a.problems) write_result(j, p);
+  j.end_array();
+  write_list(j, "missing", page.missing);
+  write_list(j, "notes", {});
+  j.end_object();
+
+  std::string title = "korven: " + source.input_name;
+  if (!a.problems.empty() && !a.problems.front().title.empty()) {
+    title = a.problems.front().title + " (" + source.input_name + ")";
   }
   page.html = fill_template(kPageHtml, html_text(title), j.text());
   return page;

@@ -1,10 +1,13 @@
 #pragma once
-// Builds the self-contained HTML page of a run from its plot data file and,
+// Builds the self-contained HTML page of a run: from the structured results of
+// an analysis, or, for files written by a host, from its plot data file and,
 // when there is one, its output report.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "korven/analysis.h"
 
 namespace korven::view {
 
@@ -20,5 +23,13 @@ struct Page {
 };
 
 Page build_page(const PageSource& source);
+
+struct RunPageSource {
+  std::string input_name;  // shown on the page; a file name, not a path
+  std::optional<std::string> report_name;
+  const Analysis& analysis;  // run with its structured results
+};
+
+Page build_page(const RunPageSource& source);
 
 }  // namespace korven::view

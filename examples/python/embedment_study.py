@@ -5,7 +5,10 @@ water below the toe). The embedment D below the excavation runs from 1.2 H to
 2.0 H; each wall is analysed with generated earth pressure and p-y curves, all
 of them at once on a Dask cluster on this machine. The script prints a table and
 writes embedment_study.png beside itself: the largest bending moment and the
-deflection at the top of the wall against D/H.
+deflection at the top of the wall against D/H. Then the design checks of the same
+walls, again on the cluster: the Eurocode 7 DA1 design moment and its combination,
+the use of the PZ-27 section (fy 50 ksi), the critical embedment and the
+strength-reduction factor of safety of each wall.
 
     bash scripts/run-python-example.sh
 """
@@ -15,6 +18,7 @@ import sys
 
 import korven
 import korven.batch
+from korven.design import SectionCheck
 from korven import deck as kd
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -62,6 +66,19 @@ def main() -> int:
     failed = frame[frame["error"].notna()]
     if len(failed):
         print(failed[["D/H", "error"]].to_string(index=False), file=sys.stderr)
+        return 1
+
+    checks = korven.batch.design(decks, inputs=[{"D/H": round(r, 2)} for r in RATIOS],
+                                 sections=[SectionCheck(1, 50000.0, 30.2)])
+    checks["design_moment_kip_ft"] = checks["moment"] / 12000.0
+    checks["critical_toe_ft"] = checks["critical_toe_depth"] / 12.0
+    print()
+    print(checks[["D/H", "design_moment_kip_ft", "moment_combination", "max_section_use",
+                  "critical_toe_ft", "embedment_ratio", "strength_reduction_factor"]]
+          .to_string(index=False, float_format=lambda v: f"{v:.3f}"))
+    if checks["error"].notna().any():
+        print(checks[checks["error"].notna()][["D/H", "error"]].to_string(index=False),
+              file=sys.stderr)
         return 1
 
     import matplotlib

@@ -137,6 +137,15 @@ struct MonitorRows {
   std::vector<double> y0, y1, y2, y3;  // length, deflection of stations 0..3
 };
 
+// The excavation level and the water tables of the wall information record,
+// which a problem reads when it generates earth pressure or p-y curves; depths
+// from the top of the wall, length.
+struct WallLevels {
+  double excavation = 0.0;
+  double water_backfill = 0.0;
+  double water_excavation = 0.0;
+};
+
 struct ProblemResult {
   ProblemSummary summary;  // outcome, iterations, unit system, extremes
   int unit_system = 1;     // 1 English, 2 SI
@@ -151,6 +160,7 @@ struct ProblemResult {
   EarthPressureTable earth_pressure;     // empty without earth pressure
   std::vector<PyCurveResult> py_curves;  // user curves, then generated ones
   MonitorRows monitor;
+  std::optional<WallLevels> levels;  // absent when the problem read no wall information
 };
 
 struct Analysis {

@@ -67,6 +67,7 @@ struct ProblemSummary {
   double max_soil_reaction = 0.0;  // largest |p|, force per length
   double max_soil_reaction_depth = 0.0;
   std::string failure;  // for Failed: the report's line saying why, without its asterisks
+  int stations_exceeded = 0;  // for DeflectionExceeded: stations beyond the allowable deflection
 };
 
 enum class RunStatus {

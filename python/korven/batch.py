@@ -4,6 +4,7 @@
     frame = korven.batch.run(decks)                       # a LocalCluster on this machine
     frame = korven.batch.run(decks, client="tcp://host:8786")   # or a cluster
     frame = korven.batch.run(deck for deck in study())    # a generator, read as it goes
+    frame = korven.batch.design(decks, request="wall.request.json")  # design checks
 
 A deck is a `korven.deck.Deck`, the text of an input data file, or a path.
 Decks travel in chunks, one Dask task per chunk, because an analysis takes
@@ -25,14 +26,15 @@ chunks again on the workers that are left.
 
 from __future__ import annotations
 
+import functools
 import itertools
 import math
 import os
 import sys
 import time
-from typing import Iterable, Iterator, List, Mapping, Optional, Sequence, Tuple
+from typing import Callable, Iterable, Iterator, List, Mapping, Optional, Sequence, Tuple
 
-__all__ = ["run", "analyse_deck", "analyse_chunk"]
+__all__ = ["run", "design", "analyse_deck", "analyse_chunk"]
 
 # Seconds a chunk should take on a worker: long beside Dask's few milliseconds
 # per task, short enough for the progress bar and for the workers to finish together.
@@ -293,7 +295,7 @@ class _Study:
         return None if self.total is None else self.total - self.read
 
 
-def _timed_first_chunks(study: _Study, full: bool, frames: dict, bar) -> Optional[float]:
+def _timed_first_chunks(study: _Study, task: Callable, frames: dict, bar) -> Optional[float]:
     """Analyses the first decks here, in batches that double, until they took
     PROBE_SECONDS (the first batch, which warms the imports, is not timed).
     Their frames are kept; returns the seconds per deck, None when no deck was timed."""
@@ -304,7 +306,7 @@ def _timed_first_chunks(study: _Study, full: bool, frames: dict, bar) -> Optiona
         if not texts:
             break
         start = time.thread_time()
-        frames[offset] = analyse_chunk(texts, full)
+        frames[offset] = task(texts)
         took = time.thread_time() - start
         bar.update(len(texts))
         if warm:
@@ -360,6 +362,31 @@ def run(decks, client=None, progress: bool = True, full: bool = False,
                 analyses, made in this process. No cluster is started when
                 those analyses were the whole study
     """
+    return _study(decks, functools.partial(analyse_chunk, full=full), client, progress, inputs,
+                  retries, chunk_size)
+
+
+def design(decks, request=None, client=None, progress: bool = True,
+           inputs: Optional[Iterable[Mapping]] = None, retries: int = 0,
+           chunk_size: Optional[int] = None, **keywords):
+    """The design checks of every deck on Dask (`korven.design` of each), one
+    row per deck (`korven.design.summary_row`): governing values and their
+    combinations, critical embedment, strength-reduction factor, use ratios.
+
+    request and keywords are those of `korven.design` and hold for every deck;
+    they are checked here, before any deck is sent. The other arguments are
+    those of `run`; a deck the engine refuses is a row with its error.
+    """
+    from .design import _resolved, design_chunk
+
+    resolved = _resolved(request, **keywords)
+    return _study(decks, functools.partial(design_chunk, resolved=resolved), client, progress,
+                  inputs, retries, chunk_size)
+
+
+def _study(decks, task: Callable, client, progress: bool, inputs, retries: int,
+           chunk_size: Optional[int]):
+    """Runs `task` over chunks of the decks and gathers its rows in the decks' order."""
     if chunk_size is not None and (isinstance(chunk_size, bool) or not isinstance(chunk_size, int)
                                    or chunk_size < 1):
         raise ValueError(f"chunk_size must be a positive integer, not {chunk_size!r}")
@@ -369,16 +396,16 @@ def run(decks, client=None, progress: bool = True, full: bool = False,
     try:
         per_deck = None
         if chunk_size is None:
-            per_deck = _timed_first_chunks(study, full, frames, bar)
+            per_deck = _timed_first_chunks(study, task, frames, bar)
         if not study.exhausted:
-            _run_on_cluster(study, client, full, retries, chunk_size, per_deck, frames, bar)
+            _run_on_cluster(study, client, task, retries, chunk_size, per_deck, frames, bar)
     finally:
         bar.close()
     study.check_inputs_used()
     return _assemble(sorted(frames.items()), study)
 
 
-def _run_on_cluster(study: _Study, client, full: bool, retries: int,
+def _run_on_cluster(study: _Study, client, task: Callable, retries: int,
                     chunk_size: Optional[int], per_deck: Optional[float], frames: dict,
                     bar) -> None:
     from dask.distributed import as_completed
@@ -406,7 +433,7 @@ def _run_on_cluster(study: _Study, client, full: bool, retries: int,
         offset, texts = study.take(next_size())
         if not texts:
             return False
-        future = client.submit(analyse_chunk, texts, full, retries=retries, pure=False)
+        future = client.submit(task, texts, retries=retries, pure=False)
         pending[future.key] = (future, offset, len(texts))
         ac.add(future)
         return True

@@ -23,7 +23,8 @@ import pandas as pd
 
 from . import Outcome, _korven
 
-__all__ = ["design", "Design", "SupportKind", "SectionCheck", "SupportCheck"]
+__all__ = ["design", "Design", "SupportKind", "SectionCheck", "SupportCheck", "summary_row",
+           "design_chunk"]
 
 
 class SupportKind(enum.IntEnum):
@@ -104,20 +105,13 @@ def _supports_of(items: Sequence[Any]) -> List[Dict[str, Any]]:
     return out
 
 
-def design(text: Union[str, Any], *, request: Union[None, str, os.PathLike, Dict[str, Any]] = None,
-           variable_surcharges: Union[None, str, Sequence[Union[str, int]]] = None,
-           sections: Optional[Sequence[Any]] = None, supports: Optional[Sequence[Any]] = None,
-           embedment: Optional[bool] = None, strength_reduction: Optional[bool] = None,
-           reduction_limit: Optional[float] = None, jobs: int = 1) -> Design:
-    """Runs the design checks of an input data text (or a korven.deck.Deck).
-
-    `request` is a request file's path or its dict (docs/design.md); the keyword
-    arguments override its keys. A deck the engine refuses raises InputError.
-    """
-    from . import InputError
-
-    if not isinstance(text, str):
-        text = text.write()
+def _resolved(request: Union[None, str, os.PathLike, Dict[str, Any]],
+              variable_surcharges: Union[None, str, Sequence[Union[str, int]]] = None,
+              sections: Optional[Sequence[Any]] = None, supports: Optional[Sequence[Any]] = None,
+              embedment: Optional[bool] = None, strength_reduction: Optional[bool] = None,
+              reduction_limit: Optional[float] = None, jobs: int = 1) -> Dict[str, Any]:
+    """The request as the engine's design call takes it, checked: a request
+    file's path or dict, its keys overridden by the keywords."""
     r = _request_of(request)
     unknown = set(r) - {"variable_surcharges", "sections", "supports", "embedment",
                         "strength_reduction", "reduction_limit"}
@@ -132,7 +126,7 @@ def design(text: Union[str, Any], *, request: Union[None, str, os.PathLike, Dict
     limit = float(reduction_limit if reduction_limit is not None else r.get("reduction_limit", 3.0))
     if limit <= 1.0:
         raise ValueError("reduction_limit must be above 1")
-    raw = _korven._design(text.encode("latin-1", "replace"), {
+    return {
         "variable_surcharges": None if variable == "all" else list(variable),
         "sections": _sections_of(sections if sections is not None else r.get("sections", [])),
         "supports": _supports_of(supports if supports is not None else r.get("supports", [])),
@@ -141,10 +135,73 @@ def design(text: Union[str, Any], *, request: Union[None, str, os.PathLike, Dict
                                    else r.get("strength_reduction", True)),
         "reduction_limit": limit,
         "jobs": max(int(jobs), 1),
-    })
+    }
+
+
+def _run(text: Union[str, Any], resolved: Dict[str, Any]) -> Design:
+    from . import InputError
+
+    if not isinstance(text, str):
+        text = text.write()
+    raw = _korven._design(text.encode("latin-1", "replace"), resolved)
     if raw["refused"]:
         raise InputError(raw["error"], raw["error_line"], raw["error_group"])
     return _frames(raw)
+
+
+def design(text: Union[str, Any], *, request: Union[None, str, os.PathLike, Dict[str, Any]] = None,
+           variable_surcharges: Union[None, str, Sequence[Union[str, int]]] = None,
+           sections: Optional[Sequence[Any]] = None, supports: Optional[Sequence[Any]] = None,
+           embedment: Optional[bool] = None, strength_reduction: Optional[bool] = None,
+           reduction_limit: Optional[float] = None, jobs: int = 1) -> Design:
+    """Runs the design checks of an input data text (or a korven.deck.Deck).
+
+    `request` is a request file's path or its dict (docs/design.md); the keyword
+    arguments override its keys. A deck the engine refuses raises InputError.
+    Many decks on a Dask cluster: `korven.batch.design`.
+    """
+    return _run(text, _resolved(request, variable_surcharges, sections, supports, embedment,
+                                strength_reduction, reduction_limit, jobs))
+
+
+def summary_row(d: Design) -> Dict[str, Any]:
+    """One deck's design in one row: the governing values with their
+    combinations, the combinations that did not complete, the critical
+    embedment, the strength-reduction factor and the largest use ratios."""
+    c = d.combinations
+    row: Dict[str, Any] = {
+        "completed": bool(c["completed"].all()),
+        "not_completed": ", ".join(c.index[~c["completed"].astype(bool)]) or None,
+    }
+    for effect, v in d.design_values.iterrows():
+        name = effect.replace(" ", "_")
+        row[name] = v["value"]
+        row[f"{name}_depth"] = v["depth"]
+        row[f"{name}_combination"] = v["combination"]
+    e, f = d.embedment, d.strength_reduction
+    row["critical_toe_depth"] = e["critical_toe_depth"] if e["searched"] else None
+    row["embedment_ratio"] = e["ratio"] if e["searched"] else None
+    row["strength_reduction_factor"] = f["factor"] if f["searched"] else None
+    row["strength_reduction_at_limit"] = f["at_limit"] if f["searched"] else None
+    for name, use in (("section", d.section_use), ("support", d.support_use)):
+        done = use[use["completed"].astype(bool)] if len(use) else use
+        row[f"max_{name}_use"] = float(done["ratio"].max()) if len(done) else None
+    row["analyses"] = d.analyses
+    return row
+
+
+def design_chunk(texts: Sequence[str], resolved: Dict[str, Any]) -> pd.DataFrame:
+    """The task of a chunk of a design study: `summary_row` of every deck, a
+    refused deck or a failed call as a row with its error."""
+    rows = []
+    for i, text in enumerate(texts):
+        try:
+            rows.append({"deck": i, **summary_row(_run(text, resolved))})
+        except Exception as e:  # noqa: BLE001 - the study goes on; the row says why
+            kind = type(e).__name__
+            rows.append({"deck": i, "completed": False, "error": f"{kind}: {e}",
+                         "error_kind": kind})
+    return pd.DataFrame(rows)
 
 
 def _frames(raw: Dict[str, Any]) -> Design:

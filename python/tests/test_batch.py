@@ -271,3 +271,31 @@ def test_a_progress_bar_on_a_terminal_and_none_otherwise(tmp_path):
     assert "rows 7" in shown and "7/7" in shown and "100%" in shown
     quiet = run(False)
     assert "rows 7" in quiet and "7/7" not in quiet
+
+
+def test_design_studies_travel_in_chunks_with_refusals_as_rows(local_client, monkeypatch, bars):
+    from korven.design import SectionCheck
+
+    monkeypatch.setattr(korven.batch, "PROBE_SECONDS", 1e-6)
+    staged = (ROOT / "examples" / "staged-tied-back.dat").read_text(encoding="latin-1")
+    texts = [d.write() for d in variants(4)] + [staged, BAD]
+    checks = dict(sections=[SectionCheck(1, 50000.0, 18.1)], strength_reduction=False)
+    frame = korven.batch.design(texts, client=local_client, chunk_size=2, **checks)
+    assert list(frame["deck"]) == list(range(len(texts)))
+    assert sum(bars[-1].counts) == len(texts)
+    for i, text in enumerate(texts[:-1]):
+        d = korven.design(text, **checks)
+        row = frame.iloc[i]
+        moment = d.design_values.loc["moment"]
+        assert (row["moment"], row["moment_combination"]) == (moment["value"], moment["combination"])
+        assert row["critical_toe_depth"] == d.embedment["critical_toe_depth"]
+        assert row["completed"] == bool(d.combinations["completed"].all())
+        assert row["strength_reduction_factor"] is None or math.isnan(row["strength_reduction_factor"])
+        # The section's use is the governing moment over fy times W.
+        assert math.isclose(row["max_section_use"], row["moment"] / (50000.0 * 18.1), rel_tol=1e-12)
+    assert frame.iloc[4]["tie_back_1"] == korven.design(staged, **checks).design_values.loc[
+        "tie back 1", "value"]
+    refused = frame.iloc[-1]
+    assert refused["error_kind"] == "InputError" and not refused["completed"]
+    with pytest.raises(ValueError, match="reduction_limit"):
+        korven.batch.design(texts, client=local_client, reduction_limit=0.5)

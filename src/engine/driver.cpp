@@ -167,6 +167,7 @@ void summarise(RunContext& ctx, const IterationResult& r) {
       return;
     case IterationOutcome::kDeflectionExceeded:
       s.outcome = ProblemOutcome::DeflectionExceeded;
+      s.stations_exceeded = r.excess_count;
       return;
     case IterationOutcome::kFailed:
       s.outcome = ProblemOutcome::Failed;

@@ -115,7 +115,11 @@ void begin_problem_result(RunContext& ctx) {
 
 void capture_earth_pressure(RunContext& ctx) {
   ProblemResult* r = current(ctx);
-  if (r == nullptr || ctx.control.earth_pressure_option < 1) return;
+  if (r == nullptr) return;
+  if (const WallInformation& w = ctx.wall_info; w.read) {
+    r->levels = WallLevels{w.h, w.xw, w.xwe};
+  }
+  if (ctx.control.earth_pressure_option < 1) return;
   EarthPressureTable& t = r->earth_pressure;
   for (const PressureRow& row : ctx.earth_pressure.table.rows) {
     t.depth.push_back(row.depth());

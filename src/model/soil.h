@@ -67,6 +67,7 @@ struct WallInformation {
   // Set when the record is read.
   double we = 0.0;        // current earth pressure width, WA at first
   double one_foot = 0.0;  // one foot in internal length units
+  bool read = false;      // read by the current problem, not held from an earlier one
 };
 
 }  // namespace korven

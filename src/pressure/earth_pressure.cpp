@@ -60,6 +60,7 @@ void read_wall_information(RunContext& ctx) {
                 {w.h, w.wa, w.wp, w.xw, w.xwe, w.fmod, w.iwat, w.beta, w.slopex});
   w.we = w.wa;
   w.one_foot = ctx.control.one_foot();
+  w.read = true;
   // With generated curves the excavation level is H, also for the width switch
   // of the pressure table that follows.
   if (ctx.control.py_option == 2) ctx.control.excavation_depth = w.h;

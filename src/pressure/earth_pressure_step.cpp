@@ -22,6 +22,7 @@ void clear_pressure_tables(RunContext& ctx) {
   ctx.earth_pressure = EarthPressure{};
   ctx.active_pressure = ActivePressureTable{};
   ctx.surcharges = SurchargeData{};
+  ctx.wall_info.read = false;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "korven/deck.h"
 #include "support/plot_reader.h"
 #include "support/run_fixture.h"
 
@@ -171,6 +172,46 @@ TEST(Analysis, AnInputErrorCarriesTheReportsErrorLinesAsItsMessage) {
 void expect_near_printed(double exact, double printed, double digits_tolerance,
                          const std::string& what) {
   EXPECT_NEAR(exact, printed, digits_tolerance * std::max(1.0e-30, std::fabs(printed))) << what;
+}
+
+TEST(Analysis, LevelsAreThoseOfTheWallInformationEachProblemReads) {
+  int with_levels = 0;
+  for (const auto& path : example_inputs()) {
+    const std::string input = read_file(path);
+    const Deck deck = read_deck(input);
+    const Analysis a = analyse(input);
+    for (const ProblemResult& p : a.problems) {
+      const auto record =
+          std::find_if(deck.records.begin(), deck.records.end(), [&](const DeckRecord& r) {
+            return r.problem == p.summary.problem && r.id == "wall_information";
+          });
+      const std::string what =
+          path.filename().string() + " problem " + std::to_string(p.summary.problem);
+      ASSERT_EQ(p.levels.has_value(), record != deck.records.end()) << what;
+      if (!p.levels) continue;
+      ++with_levels;
+      EXPECT_EQ(p.levels->excavation, record->field("H")->real) << what;
+      EXPECT_EQ(p.levels->water_backfill, record->field("XW")->real) << what;
+      EXPECT_EQ(p.levels->water_excavation, record->field("XWE")->real) << what;
+    }
+  }
+  EXPECT_GT(with_levels, 10);
+}
+
+TEST(Analysis, AProblemBeyondTheAllowableDeflectionCountsItsStationsAsTheReportDoes) {
+  Deck tight = read_deck(read_file(KORVEN_SOURCE_DIR "/examples/cantilever-sand.dat"));
+  for (DeckRecord& r : tight.records) {
+    if (DeckField* f = r.field("MAX_ALLOWABLE_DEFLECTION")) f->set(0.001);
+  }
+  const Analysis a = analyse(write_deck(tight));
+  ASSERT_EQ(a.problems.size(), 1u);
+  const ProblemSummary& s = a.problems[0].summary;
+  ASSERT_EQ(s.outcome, ProblemOutcome::DeflectionExceeded);
+  const std::string marker = "MAX ALLOWABLE DEFLECTION EXCEEDED AT ***";
+  const std::size_t at = a.report->find(marker);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(s.stations_exceeded, std::stoi(a.report->substr(at + marker.size(), 4)));
+  EXPECT_GT(s.stations_exceeded, 0);
 }
 
 TEST(Analysis, StationAndSupportResultsAreThoseThePlotDataFilePrints) {

@@ -136,7 +136,7 @@ async function openPage(browser, file, { screenshot, download } = {}) {
       })(),
       extended: document.querySelector("[data-extended]")?.dataset.extended,
       caption: document.querySelector("[data-operating]")?.textContent || "",
-      summaryNumbers: q("#summary [data-summary]").map((td) => ({ text: td.textContent.split(" ")[0], value: +td.dataset.value })),
+      summaryNumbers: q("#summary [data-summary]").map((td) => ({ text: td.textContent.split(" ")[0], value: +td.dataset.value, key: td.dataset.summary, depth: +td.dataset.depth, problem: td.closest("tr").dataset.problem })),
     };
   })()`);
   facts.hover = null;
@@ -196,7 +196,8 @@ function sameToFourDigits(a, b) {
 
 async function checkExample(browser, example, outDir, screenshots) {
   const name = path.basename(example, ".dat");
-  const status = runKorven(["run", example, "--out", outDir, "--html"]);
+  const summaryFile = path.join(outDir, name + ".json");
+  const status = runKorven(["run", example, "--out", outDir, "--html", "--summary", summaryFile]);
   const html = path.join(outDir, name + ".html");
   console.log(`${name} (run status ${status})`);
   check(fs.existsSync(html), `${name}: no page was written`);
@@ -221,6 +222,16 @@ async function checkExample(browser, example, outDir, screenshots) {
   for (const n of f.summaryNumbers) {
     const plain = n.value === 0 || (Math.abs(n.value) >= 1e-3 && Math.abs(n.value) < 1e7);
     check(plain ? /^-?[\d,]+(\.\d+)?$/.test(n.text) : /^-?\d\.\d{3}e-?\d+$/.test(n.text), `${name}: summary number ${n.text} for ${n.value}`);
+  }
+
+  // The summary shows the engine's extremes, the very numbers of the JSON summary.
+  const summary = JSON.parse(fs.readFileSync(summaryFile, "utf8")).inputs[0];
+  for (const p of summary.problems) {
+    for (const [key, field] of Object.entries({ deflection: "max_deflection", moment: "max_moment", shear: "max_shear", soil: "max_soil_reaction" })) {
+      const cell = f.summaryNumbers.find((n) => n.problem === String(p.problem) && n.key === key);
+      const want = p[field];
+      check(want ? cell && cell.value === want.value && cell.depth === want.depth : !cell, `${name}: problem ${p.problem} ${key} on the page ${JSON.stringify(cell)}, JSON summary ${JSON.stringify(want)}`);
+    }
   }
 
   let runs = stationRuns(plot);

@@ -406,18 +406,12 @@ function settle(id) {
 }
 
 function structured(result) {
-  const problems = result.problems.map((p, i) => {
-    const st = state.mode === "forms" ? state.wall.stages[i] : null;
-    return {
-      ...p,
-      number: p.problem,
-      label: result.problems.length > 1 ? "Stage " + p.problem : "Problem " + p.problem,
-      outcome: p.outcome,
-      excavation: st ? st.excavation : null,
-      water_backfill: st ? state.wall.site.waterBackfill : null,
-      water_excavation: st ? state.wall.site.waterExcavation : null,
-    };
-  });
+  // The excavation and water levels come with the results, as the engine read them.
+  const problems = result.problems.map((p) => ({
+    ...p,
+    number: p.problem,
+    label: result.problems.length > 1 ? "Stage " + p.problem : "Problem " + p.problem,
+  }));
   const first = result.problems[0];
   return {
     file: state.name,
