@@ -22,9 +22,10 @@ struct Command {
 Command add_run_command(CLI::App& korven);
 Command add_view_command(CLI::App& korven);
 Command add_design_command(CLI::App& korven);
+Command add_studio_command(CLI::App& korven);
 
 using AddCommand = Command (*)(CLI::App&);
-inline constexpr AddCommand kCommands[] = {add_run_command, add_view_command,
-                                               add_design_command};
+inline constexpr AddCommand kCommands[] = {add_run_command, add_view_command, add_design_command,
+                                           add_studio_command};
 
 }  // namespace korven::cli

@@ -13,7 +13,8 @@ constexpr std::size_t kWidth = 80;
 // "-o, --out DIR" or "INPUT...".
 std::string option_label(const CLI::Option& o) {
   if (o.get_positional()) {
-    return o.get_name(true, false) + (o.get_expected_max() > 1 ? "..." : "");
+    const std::string name = o.get_name(true, false) + (o.get_expected_max() > 1 ? "..." : "");
+    return o.get_required() ? name : "[" + name + "]";
   }
   std::string names;
   for (const std::string& s : o.get_snames()) names += (names.empty() ? "-" : ", -") + s;

@@ -5,6 +5,7 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -30,6 +31,22 @@ bool stderr_is_terminal() {
   return _isatty(_fileno(stderr)) != 0;
 #else
   return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+std::filesystem::path executable_path() {
+#if defined(_WIN32)
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (n == 0) return {};
+    if (n < name.size()) return name.substr(0, n);
+    name.resize(name.size() * 2);
+  }
+#else
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self;
 #endif
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the command-line tool needs from the operating system, on POSIX and on Windows.
 
+#include <filesystem>
+
 #include "korven/run.h"
 
 namespace korven::cli {
@@ -10,5 +12,8 @@ DateTime utc_date_time(long long seconds_since_epoch);
 
 // Whether standard error is a terminal (progress lines are shown only there).
 bool stderr_is_terminal();
+
+// The running executable's own file; empty when the system does not say.
+std::filesystem::path executable_path();
 
 }  // namespace korven::cli

@@ -71,6 +71,10 @@ else()
           COMPONENT development)
 endif()
 
+# `korven studio` reads its page from PREFIX/share/korven.
+if(KORVEN_STUDIO AND NOT WIN32)
+  install(FILES ${KORVEN_STUDIO_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/korven COMPONENT runtime)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${KORVEN_INSTALL_DOCDIR} COMPONENT runtime)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${KORVEN_INSTALL_DOCDIR}/examples
         COMPONENT examples FILES_MATCHING PATTERN "*.dat" PATTERN "*.md" PATTERN "python" EXCLUDE)
@@ -88,6 +92,10 @@ differences until the deflections settle.
 This package holds the command-line tool korven, the shared library with
 the entry point IKORVEN, the C++ engine as a static library with its
 headers, a CMake package and a pkg-config file, and the examples.")
+if(KORVEN_STUDIO)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+         "\n`korven studio` writes the studio, a page where a wall is analysed as it is typed.")
+endif()
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 # Only what this file installs; other parts of the tree (the Python package) have
 # their own route. A package of one piece installs every component unless told which.

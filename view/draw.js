@@ -24,12 +24,14 @@ export function el(tag, attrs, ...children) {
 }
 
 // One number format everywhere: four significant digits, grouped thousands,
-// exponent only outside [1e-3, 1e7).
+// exponent only outside [1e-3, 1e7). The formatter is made once: toLocaleString
+// makes one per call, which was half the time of drawing a page.
+const FOUR_DIGITS = new Intl.NumberFormat("en-US", { maximumSignificantDigits: 4 });
 export function num(v) {
   if (v == null || !isFinite(v)) return "–";
   if (v === 0) return "0";
   const a = Math.abs(v);
-  if (a >= 1e-3 && a < 1e7) return v.toLocaleString("en-US", { maximumSignificantDigits: 4 });
+  if (a >= 1e-3 && a < 1e7) return FOUR_DIGITS.format(v);
   return v.toExponential(3).replace("e+", "e");
 }
 
@@ -79,6 +81,13 @@ function guarded(section, draw) {
   } catch (e) {
     section.append(el("p", { class: "missing render-error" }, "This part could not be drawn: " + e.message));
   }
+}
+
+// A tip's title written only for the point it shows: Plot formats the title of
+// the focused point alone, while a title channel of text writes every point's
+// at each drawing.
+export function lazyTitle(data, text) {
+  return { title: (d, i) => i, format: { title: (i) => text(data[i]) } };
 }
 
 // Linear interpolation in a table, the end segments extended.
@@ -277,8 +286,9 @@ export function drawResults(root, data) {
       station,
       depth: list[0].depth,
       value: list[0][def.key],
-      text: "Station " + station + ", depth " + depthText(list[0].depth) + "\n" + list.map((s) => s.stage + ": " + num(s[def.key]) + " " + def.unit).join("\n"),
+      list,
     }));
+    const stationText = ({ station, list }) => "Station " + station + ", depth " + depthText(list[0].depth) + "\n" + list.map((s) => s.stage + ": " + num(s[def.key]) + " " + def.unit).join("\n");
     const plotWidth = width - (first ? 52 : 14) - 14;
     const svg = Plot.plot({
       width,
@@ -309,7 +319,7 @@ export function drawResults(root, data) {
           strokeWidth: 3,
           paintOrder: "stroke",
         }),
-        Plot.tip(byStation, Plot.pointerY({ x: "value", y: "depth", title: "text", fontSize: 11 })),
+        Plot.tip(byStation, Plot.pointerY({ x: "value", y: "depth", ...lazyTitle(byStation, stationText), fontSize: 11 })),
       ],
     });
     svg.querySelectorAll('g[aria-label="text"] text').forEach((t, i) => {
@@ -454,7 +464,7 @@ export function drawResults(root, data) {
           marks: [
             Plot.ruleX([0], { stroke: "#888" }),
             Plot.line(points, { x: "value", y: "depth", z: "series", stroke: "series", strokeWidth: 1.6 }),
-            Plot.tip(points, Plot.pointerY({ x: "value", y: "depth", stroke: "series", title: (d) => d.series + ": " + num(d.value) + " " + U.perLength + "\ndepth " + depthText(d.depth) })),
+            Plot.tip(points, Plot.pointerY({ x: "value", y: "depth", stroke: "series", ...lazyTitle(points, (d) => d.series + ": " + num(d.value) + " " + U.perLength + "\ndepth " + depthText(d.depth)) })),
           ],
         });
         const box = chartBox("pressure", p.label, svg, baseName + "-pressure-" + (p.number ?? 1) + ".svg");
@@ -536,7 +546,7 @@ export function drawResults(root, data) {
           caption = "Operating point (final deflection): y = " + num(yOp) + " " + U.length + ", p = " + num(pOp) + " " + U.perLength;
           if (extended) caption += ". The deflection lies beyond the curve's last point (y = " + num(yOp > yLast ? yLast : yFirst) + " " + U.length + "): the curve is extended along its end segment (dashed).";
         }
-        marks.push(Plot.tip(points, Plot.pointer({ x: "y", y: "p", title: (d) => "y = " + num(d.y) + " " + U.length + "\np = " + num(d.p) + " " + U.perLength })));
+        marks.push(Plot.tip(points, Plot.pointer({ x: "y", y: "p", ...lazyTitle(points, (d) => "y = " + num(d.y) + " " + U.length + "\np = " + num(d.p) + " " + U.perLength) })));
         const svg = Plot.plot({
           width: 720,
           height: 420,

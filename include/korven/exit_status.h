@@ -15,13 +15,15 @@ enum class ExitStatus : int {
   Usage = 64,        // wrong usage, or an invalid SOURCE_DATE_EPOCH
   Incomplete = 65,   // a page was written from an incomplete plot data file
   NoInput = 66,      // the input cannot be read
+  Unavailable = 69,  // a file the tool needs is not installed with it (the studio page)
   CantCreate = 73,   // an output file cannot be created
 };
 
 // Most severe first.
-inline constexpr std::array<ExitStatus, 8> kExitSeverity{
-    ExitStatus::Usage,   ExitStatus::CantCreate, ExitStatus::NoInput,      ExitStatus::Incomplete,
-    ExitStatus::RunStop, ExitStatus::InputError, ExitStatus::NotConverged, ExitStatus::Ok};
+inline constexpr std::array<ExitStatus, 9> kExitSeverity{
+    ExitStatus::Usage,      ExitStatus::Unavailable,  ExitStatus::CantCreate,
+    ExitStatus::NoInput,    ExitStatus::Incomplete,   ExitStatus::RunStop,
+    ExitStatus::InputError, ExitStatus::NotConverged, ExitStatus::Ok};
 
 constexpr int exit_rank(ExitStatus s) {
   for (int i = 0; i < static_cast<int>(kExitSeverity.size()); ++i) {

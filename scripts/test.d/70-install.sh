@@ -77,6 +77,14 @@ if [ ! -f build/release/build.ninja ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 fi
 cmake --build build/release --target korven_cli korven_shared korven_core
+# The studio page goes into the installation when the build has emscripten; CI has it.
+studio_test=false
+if grep -q '^KORVEN_STUDIO:BOOL=ON' build/release/CMakeCache.txt; then
+  cmake --build build/release --target korven_studio_page
+  studio_test=true
+elif [ "${CI:-}" = true ]; then
+  fail "build/release has no studio page (KORVEN_STUDIO is off: emscripten missing?)"
+fi
 prefix=$work/prefix
 cmake --install build/release --prefix "$prefix" >/dev/null
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' build/release/CMakeCache.txt)
@@ -89,6 +97,13 @@ done
   --out "$work/installed-cli" >"$work/installed-cli.log" 2>&1 ||
   fail "the installed korven cannot run an example: $(cat "$work/installed-cli.log")"
 [ -s "$work/installed-cli/cantilever-sand.out" ] || fail "the installed korven wrote no report"
+if $studio_test; then
+  (cd "$work" && "$prefix/bin/korven" studio "$prefix/share/doc/korven/examples/cantilever-sand.dat") \
+    >"$work/installed-studio.log" 2>&1 ||
+    fail "the installed korven cannot write the studio: $(cat "$work/installed-studio.log")"
+  grep -q 'id="korven-studio-deck">{"name":"cantilever-sand.dat"' "$work/cantilever-sand-studio.html" ||
+    fail "the installed korven's studio page does not hold the deck"
+fi
 
 cmake -S tests/consumer -B "$work/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" "${launcher[@]}" >/dev/null
@@ -170,9 +185,17 @@ if $deb_test; then
   cmp -s <(mask "$work/deb-build/cantilever-sand.out") \
     <(mask "$work/debian-root/tmp/out/cantilever-sand.out") ||
     fail "the installed korven's report differs from the build's"
+  if $studio_test; then
+    "${chroot[@]}" sh -c 'cd /tmp && korven studio /usr/share/doc/korven/examples/cantilever-sand.dat' \
+      >"$work/deb-studio.log" 2>&1 || fail "korven studio in the clean root: $(cat "$work/deb-studio.log")"
+    cmp -s "$work/debian-root/usr/share/korven/korven-studio.html" build/web/korven-studio.html ||
+      fail "the .deb's studio page is not the build's"
+    grep -q 'id="korven-studio-deck">{"name":"cantilever-sand.dat"' \
+      "$work/debian-root/tmp/cantilever-sand-studio.html" || fail "korven studio in the clean root wrote no deck"
+  fi
   "${chroot[@]}" DEBIAN_FRONTEND=noninteractive apt remove -y korven \
     >"$work/apt-remove.log" 2>&1 || fail "apt remove korven: $(tail -n 20 "$work/apt-remove.log")"
-  for f in usr/bin/korven "usr/$libdir/libkorven.so.0" usr/include/korven; do
+  for f in usr/bin/korven "usr/$libdir/libkorven.so.0" usr/include/korven usr/share/korven; do
     [ ! -e "$work/debian-root/$f" ] || fail "apt remove left /$f"
   done
   rm -rf "$work/debian-root"

@@ -111,10 +111,10 @@ TEST(CliHelp, ReadmeAgreesWithTheGeneratedHelp) {
     in_usage = line.rfind("    korven ", 0) == 0 || folded;
   }
   EXPECT_EQ(readme_usage, usage_lines(top.out));
-  EXPECT_EQ(usage_lines(top.out).size(), 4u) << top.out;
+  EXPECT_EQ(usage_lines(top.out).size(), 5u) << top.out;
   EXPECT_EQ(help_options(top.out), (std::vector<std::string>{"-V, --version", "-h, --help"}));
 
-  for (const std::string command : {"run", "view", "design"}) {
+  for (const std::string command : {"run", "view", "design", "studio"}) {
     SCOPED_TRACE(command);
     const auto help = run_cli(host, command + " --help");
     ASSERT_EQ(help.status, 0) << help.err;
@@ -124,7 +124,7 @@ TEST(CliHelp, ReadmeAgreesWithTheGeneratedHelp) {
     ASSERT_EQ(usage.size(), 1u);
     EXPECT_NE(std::find(readme_usage.begin(), readme_usage.end(), usage[0]), readme_usage.end());
     const std::vector<std::string> options = help_options(help.out);
-    EXPECT_GE(options.size(), 3u) << help.out;
+    EXPECT_GE(options.size(), 2u) << help.out;
     EXPECT_EQ(readme_options(section, command), options);
     // Every option of the page is in its usage line.
     for (const std::string& o : options) {

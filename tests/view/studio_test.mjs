@@ -260,20 +260,25 @@ async function main() {
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
 
-  // 8. A page written with a deck in it (as `korven studio DECK` writes it)
-  // opens with that deck analysed.
-  const preloaded = path.join(workDir, "preloaded.html");
-  const deckText = fs.readFileSync(path.join(sourceDir, "examples", "two-sand-layers.dat"), "latin1");
-  const html = fs.readFileSync(pageFile, "latin1").replace('<script type="application/json" id="korven-studio-deck">null</script>', () => '<script type="application/json" id="korven-studio-deck">' + JSON.stringify({ name: "two-sand-layers.dat", text: deckText }).replace(/</g, "\\u003c") + "</script>");
-  fs.writeFileSync(preloaded, html, "latin1");
+  // 8. `korven studio DECK` writes the page with the deck in it; the page opens
+  // with that deck analysed, not with the session the browser holds (the last
+  // import of step 7).
+  const written = path.join(workDir, "cantilever-sand-studio.html");
+  fs.rmSync(written, { force: true });
+  execFileSync(path.resolve(korven), ["studio", path.resolve(sourceDir, "examples", "cantilever-sand.dat")], { cwd: workDir, stdio: ["ignore", "pipe", "pipe"] });
   const second = new Page(browser, check);
-  await second.open(preloaded);
+  await second.open(written);
   await second.until("window.korvenStudio.state.runId > 0 && document.body.dataset.settled === String(window.korvenStudio.state.runId)", "the preloaded deck");
-  const { summary: sandSummary } = native(path.join(sourceDir, "examples", "two-sand-layers.dat"), outDir);
+  const { summary: sandSummary } = native(path.join(sourceDir, "examples", "cantilever-sand.dat"), outDir);
   rows = await second.summary();
   const sand = sandSummary.inputs[0].problems[0];
-  check(rows.length === 1 && close(Math.abs(rows[0].moment), sand.max_moment.value), `preloaded page: summary ${JSON.stringify(rows)}, CLI moment ${sand.max_moment.value}`);
-  check(second.errors.length === 0, `preloaded page: console errors ${second.errors.join(" | ")}`);
+  check(rows.length === 1 && close(Math.abs(rows[0].moment), sand.max_moment.value) && close(rows[0].momentDepth, sand.max_moment.depth), `korven studio cantilever-sand.dat: summary ${JSON.stringify(rows)}, CLI moment ${sand.max_moment.value} at ${sand.max_moment.depth}`);
+  const opened = await second.facts();
+  const openedName = await second.eval("window.korvenStudio.state.name");
+  check(opened.mode === "forms" && openedName === "cantilever-sand", `korven studio cantilever-sand.dat: mode ${opened.mode}, name ${openedName}`);
+  check(second.errors.length === 0, `korven studio page: console errors ${second.errors.join(" | ")}`);
+  const secondForeign = second.requests.filter((u) => u !== second.url && !u.startsWith("blob:"));
+  check(secondForeign.length === 0, `korven studio page: network requests ${secondForeign.join(", ")}`);
   await second.close();
 
   // 9. Nothing went wrong on the way and nothing was fetched.
