@@ -526,7 +526,8 @@ py::dict subgrade_of(const py::dict& soil, const py::dict& stations) {
   s.retained_ground = soil["retained_ground"].cast<double>();
   s.width = soil["width"].cast<double>();
   s.unit_weight_water = soil["unit_weight_water"].cast<double>();
-  s.surcharge_mode = static_cast<korven::subgrade::SurchargeMode>(soil["surcharge_mode"].cast<int>());
+  s.surcharge_mode =
+      static_cast<korven::subgrade::SurchargeMode>(soil["surcharge_mode"].cast<int>());
   s.max_curves = soil["max_curves"].cast<int>();
   const korven::subgrade::Stations st{
       stations["units"].cast<int>(), stations["increments"].cast<int>(),

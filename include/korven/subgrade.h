@@ -58,16 +58,16 @@ struct Layer {
 };
 
 struct Side {
-  std::vector<Layer> layers;  // from the side's ground to the tip, without gaps
+  std::vector<Layer> layers;    // from the side's ground to the tip, without gaps
   std::optional<double> water;  // depth of the water table; none: dry
   double surcharge = 0.0;       // uniform pressure on the side's ground
 };
 
 struct Soil {
   Side retained;
-  Side excavation;                // its ground is the excavation level of the stations
-  double retained_ground = 0.0;   // depth of the retained ground
-  double width = 0.0;             // wall width the springs act on; 0: 12 in or 1 m
+  Side excavation;                 // its ground is the excavation level of the stations
+  double retained_ground = 0.0;    // depth of the retained ground
+  double width = 0.0;              // wall width the springs act on; 0: 12 in or 1 m
   double unit_weight_water = 0.0;  // 0: kWaterEnglish or kWaterSi
   SurchargeMode surcharge_mode = SurchargeMode::Overburden;
   int max_curves = kMaxCurves;

@@ -114,8 +114,8 @@ class SideSoil {
   std::size_t layer_at(double z, bool above) const {
     const auto& ls = side_.layers;
     for (std::size_t i = 0; i < ls.size(); ++i) {
-      const bool in = above ? (ls[i].top < z && z <= ls[i].bottom)
-                            : (ls[i].top <= z && z < ls[i].bottom);
+      const bool in =
+          above ? (ls[i].top < z && z <= ls[i].bottom) : (ls[i].top <= z && z < ls[i].bottom);
       if (in) return i;
     }
     for (std::size_t i = 0; i < ls.size(); ++i)
@@ -186,14 +186,10 @@ double tributary(int j, int n, double h, double ground) {
 
 // The net curve of a station: the retained side's pressure (toward the
 // excavation) less the excavation side's, each clamped between its limits.
-Curve station_curve(int j, const SideSoil::State& b, double wb, const SideSoil::State& f,
-                    double wf, double width, double factor) {
-  auto back = [&](double y) {
-    return b.k > 0 ? std::clamp(b.p0 - b.k * y, b.pa, b.pp) : b.p0;
-  };
-  auto front = [&](double y) {
-    return f.k > 0 ? std::clamp(f.p0 + f.k * y, f.pa, f.pp) : f.p0;
-  };
+Curve station_curve(int j, const SideSoil::State& b, double wb, const SideSoil::State& f, double wf,
+                    double width, double factor) {
+  auto back = [&](double y) { return b.k > 0 ? std::clamp(b.p0 - b.k * y, b.pa, b.pp) : b.p0; };
+  auto front = [&](double y) { return f.k > 0 ? std::clamp(f.p0 + f.k * y, f.pa, f.pp) : f.p0; };
   auto net = [&](double y) { return width * (wb * back(y) - wf * front(y)) / factor; };
   std::vector<double> ys = {0.0};
   if (b.k > 0) {
@@ -242,8 +238,8 @@ template <class D>
 auto& record_of(D& deck, int problem, std::string_view id) {
   for (auto& r : deck.records)
     if (r.problem == problem && r.id == id) return r;
-  throw std::invalid_argument("problem " + std::to_string(problem) + " has no " +
-                              std::string(id) + " record");
+  throw std::invalid_argument("problem " + std::to_string(problem) + " has no " + std::string(id) +
+                              " record");
 }
 
 const DeckField& field_of(const DeckRecord& r, std::string_view name) {
@@ -261,8 +257,9 @@ Result generate(const Soil& soil, const Stations& st) {
   const double tip = n * h;
   const double xe = st.excavation_depth;
   if (!(xe >= soil.retained_ground) || xe >= tip)
-    throw std::invalid_argument("the excavation level must lie between the retained ground and "
-                                "the tip");
+    throw std::invalid_argument(
+        "the excavation level must lie between the retained ground and "
+        "the tip");
   const double width = soil.width > 0.0 ? soil.width : (st.units == 1 ? 12.0 : 1.0);
   const double gw = soil.unit_weight_water > 0.0 ? soil.unit_weight_water
                                                  : (st.units == 1 ? kWaterEnglish : kWaterSi);
@@ -370,16 +367,17 @@ Result apply(Deck& deck, int problem, const Soil& soil) {
   first.field("NUSERPY")->set(static_cast<int>(result.curves.size()));
 
   static constexpr std::string_view kReplaced[] = {
-      "pressure_count", "pressure", "wall_information", "surcharge",  "surcharge_count",
-      "surcharge_load", "soil",     "layer",            "layer_top",  "layer_bottom",
-      "user_curve",     "user_curve_point"};
+      "pressure_count", "pressure",        "wall_information",
+      "surcharge",      "surcharge_count", "surcharge_load",
+      "soil",           "layer",           "layer_top",
+      "layer_bottom",   "user_curve",      "user_curve_point"};
   std::vector<DeckRecord> records;
   std::size_t at = 0;
   bool placed = false;
   for (DeckRecord& r : deck.records) {
     const bool replaced =
-        r.problem == problem && std::find(std::begin(kReplaced), std::end(kReplaced), r.id) !=
-                                    std::end(kReplaced);
+        r.problem == problem &&
+        std::find(std::begin(kReplaced), std::end(kReplaced), r.id) != std::end(kReplaced);
     if (replaced) continue;
     if (!placed && r.problem == problem && r.id == "end_of_problem") {
       at = records.size();

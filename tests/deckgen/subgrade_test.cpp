@@ -64,7 +64,8 @@ TEST(Subgrade, StationAboveTheCutIsTheRetainedSpringBetweenActiveAndPassive) {
   // y = (10 − 5)/10000 toward the cut and (80 − 10)/10000 toward the soil.
   Soil s = both_sides();
   s.width = 2.0;
-  const Curve& c = at_station(generate(s, ten_stations()), 2);
+  const Result r = generate(s, ten_stations());
+  const Curve& c = at_station(r, 2);
   EXPECT_DOUBLE_EQ(p_at(c, 0.0), 20.0);
   EXPECT_DOUBLE_EQ(p_at(c, 0.0005), 10.0);
   EXPECT_DOUBLE_EQ(p_at(c, 0.05), 10.0);
@@ -81,7 +82,8 @@ TEST(Subgrade, StationBelowTheCutIsTheNetOfBothSides) {
   // (5, 10, 80 kPa). Toward the cut the back reaches active at 15/10000 and
   // the front passive at 70/10000; toward the soil the front reaches active at
   // −5/10000 and the back passive at −210/10000.
-  const Curve& c = at_station(generate(both_sides(), ten_stations()), 6);
+  const Result r = generate(both_sides(), ten_stations());
+  const Curve& c = at_station(r, 6);
   EXPECT_DOUBLE_EQ(p_at(c, 0.0), 30.0 - 10.0);
   EXPECT_NEAR(p_at(c, 0.0015), 15.0 - 25.0, 1e-9);
   EXPECT_NEAR(p_at(c, 0.007), 15.0 - 80.0, 1e-9);
@@ -120,7 +122,8 @@ TEST(Subgrade, NetWaterPressureTableWithTheTipHalved) {
     for (std::size_t i = 1; i < r.pressures.size(); ++i) {
       const PressureRow& a = r.pressures[i - 1];
       const PressureRow& b = r.pressures[i];
-      if (z <= b.depth) return a.pressure + (b.pressure - a.pressure) * (z - a.depth) / (b.depth - a.depth);
+      if (z <= b.depth)
+        return a.pressure + (b.pressure - a.pressure) * (z - a.depth) / (b.depth - a.depth);
     }
     return r.pressures.back().pressure;
   };
@@ -144,19 +147,22 @@ TEST(Subgrade, RankineAndCoulombCoefficients) {
       l->coefficients = method;
       l->phi = 30.0;
     }
-    const Curve& c = at_station(generate(s, ten_stations()), 2);  // σv = 20 kPa
+    const Result r = generate(s, ten_stations());
+    const Curve& c = at_station(r, 2);  // σv = 20 kPa
     EXPECT_NEAR(p_at(c, 0.0), 10.0, 1e-4);
     EXPECT_NEAR(p_at(c, 1.0), 20.0 / 3.0, 1e-4);
     EXPECT_NEAR(p_at(c, -1.0), 60.0, 1e-4);
   }
-  // Coulomb, φ 30°, δ 20°: KA·cos δ = 0.2794, KP·cos δ = 5.7473 (the closed form).
+  // Coulomb, φ 30°, δ 20°: KA = cos²φ/(cos δ·(1 + √(sin(φ+δ)·sin φ/cos δ))²) = 0.29731 and
+  // KP (with 1 − √…) = 6.10542; horizontal KA·cos δ = 0.27938, KP·cos δ = 5.73712.
   Soil s = both_sides();
   s.retained.layers[0].coefficients = Coefficients::Coulomb;
   s.retained.layers[0].phi = 30.0;
   s.retained.layers[0].delta = 20.0;
-  const Curve& c = at_station(generate(s, ten_stations()), 2);
-  EXPECT_NEAR(p_at(c, 1.0), 0.2794 * 20.0, 2e-3);
-  EXPECT_NEAR(p_at(c, -1.0), 5.7473 * 20.0, 2e-2);
+  const Result r = generate(s, ten_stations());
+  const Curve& c = at_station(r, 2);
+  EXPECT_NEAR(p_at(c, 1.0), 0.27938 * 20.0, 2e-3);
+  EXPECT_NEAR(p_at(c, -1.0), 5.73712 * 20.0, 2e-3);
 }
 
 TEST(Subgrade, RefusesSoilItCannotWrite) {
@@ -164,7 +170,8 @@ TEST(Subgrade, RefusesSoilItCannotWrite) {
   gap.excavation.layers[0].bottom = 4.0;
   Soil order = both_sides();
   order.retained.layers[0].k0 = 0.2;  // below KA
-  for (const Soil& s : {gap, order}) EXPECT_THROW(generate(s, ten_stations()), std::invalid_argument);
+  for (const Soil& s : {gap, order})
+    EXPECT_THROW(generate(s, ten_stations()), std::invalid_argument);
 }
 
 TEST(Subgrade, CapacityOfTwoHundredCurves) {
