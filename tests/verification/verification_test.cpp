@@ -965,14 +965,14 @@ TEST(Verification, Manual) {
     // above and 20 kN/m³ below the water; KA 0.23, KP 6.51, K0 = 1 − sin 35°;
     // k = 10 + 2z MN/m³ on both sides; KA·q with q = 11 kPa over the whole wall.
     // The anchor acts on the deflection change since stage 1.
-    auto stage = [](int number, double cut, bool anchor) {
-      std::string t = "Dublin workshop example 7, stage " + std::to_string(number) + "\n";
+    auto stage = [](int index, double cut, bool anchor) {
+      std::string t = "Dublin workshop example 7, stage " + std::to_string(index) + "\n";
       t += std::string("2 0 1 1 0 0 1 0 2 0 ") + (anchor ? "1" : "0") + " 0 0 0 0\n";
       t += "223 0.05 1.0 1.0E-7 " + number(cut) + " 1.0 11.15 200 0 0 0\n";
       t += "0.0 11.15 1\n0 0 0 0\n'WALL EI 1.0E5 KN-M2 PER M'\n600.0 0 0 0 0 0 0 0\n";
       t += "0 0 0 5.0E8 0 0 0 0 2.0E8 0 0 0\n0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n0\n0\n";
       if (anchor) t += "1.5 0.001 2.0E8 20.0 0.0 1.0 0.0\n";
-      t += std::to_string(number) + "\n";
+      t += std::to_string(index) + "\n";
       return t;
     };
     Deck d = read_deck(stage(1, 2.0, false) + stage(2, 8.5, true));
