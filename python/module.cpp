@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "korven/deck_fields.h"
 #include "korven/design.h"
 #include "korven/outcomes.h"
+#include "korven/subgrade.h"
 #include "korven/version.h"
 
 namespace py = pybind11;
@@ -490,6 +492,68 @@ py::dict analyse_summaries(const std::vector<std::string>& texts) {
   return d;
 }
 
+// Subgrade-reaction layers: korven/deck.py hands a problem's stations and the
+// soil as dicts and turns the curves and pressure rows back into its records.
+korven::subgrade::Side side_of(const py::dict& d) {
+  korven::subgrade::Side side;
+  for (const py::handle& h : d["layers"]) {
+    const py::dict l = h.cast<py::dict>();
+    korven::subgrade::Layer layer;
+    layer.top = l["top"].cast<double>();
+    layer.bottom = l["bottom"].cast<double>();
+    layer.gamma = l["gamma"].cast<double>();
+    layer.gamma_saturated = l["gamma_saturated"].cast<double>();
+    layer.modulus = l["modulus"].cast<double>();
+    layer.modulus_gradient = l["modulus_gradient"].cast<double>();
+    layer.coefficients = static_cast<korven::subgrade::Coefficients>(l["coefficients"].cast<int>());
+    layer.ka = l["ka"].cast<double>();
+    layer.kp = l["kp"].cast<double>();
+    layer.k0 = l["k0"].cast<double>();
+    layer.phi = l["phi"].cast<double>();
+    layer.delta = l["delta"].cast<double>();
+    layer.c = l["c"].cast<double>();
+    side.layers.push_back(layer);
+  }
+  if (!d["water"].is_none()) side.water = d["water"].cast<double>();
+  side.surcharge = d["surcharge"].cast<double>();
+  return side;
+}
+
+py::dict subgrade_of(const py::dict& soil, const py::dict& stations) {
+  korven::subgrade::Soil s;
+  s.retained = side_of(soil["retained"].cast<py::dict>());
+  s.excavation = side_of(soil["excavation"].cast<py::dict>());
+  s.retained_ground = soil["retained_ground"].cast<double>();
+  s.width = soil["width"].cast<double>();
+  s.unit_weight_water = soil["unit_weight_water"].cast<double>();
+  s.surcharge_mode =
+      static_cast<korven::subgrade::SurchargeMode>(soil["surcharge_mode"].cast<int>());
+  s.max_curves = soil["max_curves"].cast<int>();
+  const korven::subgrade::Stations st{
+      stations["units"].cast<int>(), stations["increments"].cast<int>(),
+      stations["increment_length"].cast<double>(), stations["excavation_depth"].cast<double>()};
+  korven::subgrade::Result r;
+  try {
+    r = korven::subgrade::generate(s, st);
+  } catch (const std::invalid_argument& e) {
+    throw py::value_error(e.what());
+  }
+  py::list curves;
+  for (const korven::subgrade::Curve& c : r.curves) {
+    py::list points;
+    for (const korven::subgrade::Point& p : c.points) points.append(py::make_tuple(p.y, p.p));
+    curves.append(py::make_tuple(c.station, points));
+  }
+  py::list pressures;
+  for (const korven::subgrade::PressureRow& p : r.pressures)
+    pressures.append(py::make_tuple(p.depth, p.pressure));
+  py::dict out;
+  out["curves"] = curves;
+  out["pressures"] = pressures;
+  out["spacing"] = r.spacing;
+  return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_korven, m) {
@@ -550,6 +614,8 @@ PYBIND11_MODULE(_korven, m) {
   m.def("_deck_fields", &deck_fields, "The description of every record of the deck.");
   m.def("_design", &design_of, py::arg("input"), py::arg("request"),
         "The design checks of an input data text (bytes, Latin-1).");
+  m.def("_subgrade", &subgrade_of, py::arg("soil"), py::arg("stations"),
+        "The user p-y curves and pressure rows of subgrade-reaction layers.");
   m.def("_analyse_summaries", &analyse_summaries, py::arg("texts"),
         "Analyses input data texts (bytes, Latin-1) one after another, returning the summary "
         "rows as columns.");

@@ -48,6 +48,8 @@ __all__ = [
     "Strut", "Wales", "WaleRecord", "PyFactors", "PyFactor", "PressurePoint",
     "WallInformation", "Surcharge", "SurchargeLoad", "SoilLayer", "Soil",
     "CurvePoint", "UserCurve", "Problem", "Deck",
+    "Coefficients", "SurchargeMode", "SubgradeLayer", "SubgradeSide", "SubgradeSoil",
+    "SubgradeResult", "MAX_USER_CURVES",
 ]
 
 
@@ -716,6 +718,132 @@ class Deck:
             p.control.stage_count = n
             p.end_of_problem = i if n > 1 else 0
         return cls(list(problems))
+
+
+# ---------------------------------------------------------------- subgrade-reaction layers
+
+MAX_USER_CURVES = 200  # the engine's curve table
+
+
+class Coefficients(enum.IntEnum):
+    """Where a subgrade layer's earth pressure coefficients come from."""
+
+    GIVEN = 0  # ka, kp and k0 as given (horizontal)
+    RANKINE = 1  # from phi; k0 = 1 - sin(phi) unless given
+    COULOMB = 2  # from phi and the wall friction delta, horizontal components
+
+
+class SurchargeMode(enum.IntEnum):
+    """How the uniform surcharge on a side's ground acts."""
+
+    OVERBURDEN = 0  # adds to the vertical stress of the springs
+    ACTIVE_PRESSURE = 1  # a pressure KA*q on the wall below the ground; springs unchanged
+
+
+@dataclass
+class SubgradeLayer:
+    """A soil layer of one side as springs of a modulus of subgrade reaction.
+
+    Units are the deck's: in, lb (unit weights and moduli lb/in3, c psi) or m,
+    kN (kN/m3, kPa). The modulus is k = modulus + modulus_gradient * z, z the
+    depth below the top of the wall.
+    """
+
+    top: float
+    bottom: float
+    gamma: float  # above the water table
+    modulus: float
+    modulus_gradient: float = 0.0
+    gamma_saturated: float = 0.0  # below the water table; 0: gamma
+    coefficients: Union[Coefficients, int] = Coefficients.GIVEN
+    ka: float = 0.0
+    kp: float = 0.0
+    k0: float = 0.0  # with RANKINE or COULOMB, 0 means 1 - sin(phi)
+    phi: float = 0.0  # degrees
+    delta: float = 0.0  # wall friction, degrees (COULOMB)
+    c: float = 0.0  # cohesion
+
+
+@dataclass
+class SubgradeSide:
+    """The layers, water table and surcharge of one side of the wall."""
+
+    layers: list[SubgradeLayer] = field(default_factory=list)
+    water: Optional[float] = None  # depth of the water table; None: dry
+    surcharge: float = 0.0  # uniform pressure on the side's ground
+
+
+@dataclass
+class SubgradeResult:
+    """What `SubgradeSoil.apply` wrote into a problem."""
+
+    curves: int  # user p-y curves
+    pressure_rows: int  # rows of the specified pressure table (0: none)
+    spacing: int  # curve spacing below the excavation level, in increments
+
+
+@dataclass
+class SubgradeSoil:
+    """Subgrade-reaction springs on both sides of the wall.
+
+    Each side is an elastic, perfectly plastic spring between its active and
+    passive pressure, at rest at zero deflection; `apply` writes their net as
+    the user p-y curves of a problem's stations and the net water pressure (and
+    a surcharge pressure) as its specified pressure table. The curves and rows
+    come from the engine's library (`korven/subgrade.h`), so every client writes
+    the same deck. Stations above the excavation level each take a curve; below
+    it, when the 200 curves of the engine do not reach, curves are spaced more
+    widely and the engine interpolates between them.
+    """
+
+    retained: SubgradeSide = field(default_factory=SubgradeSide)
+    excavation: SubgradeSide = field(default_factory=SubgradeSide)  # ground: the excavation level
+    retained_ground: float = 0.0  # depth of the retained ground below the top of the wall
+    width: float = 0.0  # wall width of the springs and pressures; 0: 12 in or 1 m
+    unit_weight_water: float = 0.0  # 0: 62.4 pcf or 9.81 kN/m3
+    surcharge_mode: Union[SurchargeMode, int] = SurchargeMode.OVERBURDEN
+    max_curves: int = MAX_USER_CURVES
+
+    def generate(self, control: Control) -> dict[str, Any]:
+        """The curves and pressure rows for the stations of `control`.
+
+        Raises `ValueError` for soil that cannot be written (a gap in the
+        layers, coefficients out of order, more curves than the engine holds).
+        """
+        def side(s: SubgradeSide) -> dict[str, Any]:
+            return {"layers": [dataclasses.asdict(layer) for layer in s.layers],
+                    "water": None if s.water is None else float(s.water),
+                    "surcharge": float(s.surcharge)}
+
+        soil = {"retained": side(self.retained), "excavation": side(self.excavation),
+                "retained_ground": float(self.retained_ground), "width": float(self.width),
+                "unit_weight_water": float(self.unit_weight_water),
+                "surcharge_mode": int(self.surcharge_mode), "max_curves": int(self.max_curves)}
+        stations = {"units": int(control.units), "increments": int(control.increments),
+                    "increment_length": float(control.increment_length),
+                    "excavation_depth": float(control.excavation_depth)}
+        return _korven._subgrade(soil, stations)
+
+    def apply(self, problem: Problem) -> SubgradeResult:
+        """Writes the springs into a problem: its user curves (p-y option 1) and
+        pressure table (earth pressure option 1, or none) replace its curves,
+        pressure table, wall information, surcharge and soil layers."""
+        out = self.generate(problem.control)
+        if out["pressures"] and not problem.wall_sections:
+            raise DeckError("a problem without wall sections reads no pressure table")
+        problem.user_curves = [
+            UserCurve(station=station, points=[CurvePoint(y, p) for y, p in points])
+            for station, points in out["curves"]]
+        problem.specified_pressure = [PressurePoint(d, p) for d, p in out["pressures"]]
+        problem.control.py_option = PyOption.USER
+        problem.control.earth_pressure_option = (
+            EarthPressureOption.SPECIFIED if problem.specified_pressure
+            else EarthPressureOption.NONE)
+        problem.wall_information = None
+        problem.surcharge = Surcharge()
+        problem.soil = Soil()
+        return SubgradeResult(len(problem.user_curves), len(problem.specified_pressure),
+                              out["spacing"])
 
 
 # ---------------------------------------------------------------- writing

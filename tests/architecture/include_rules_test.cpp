@@ -107,7 +107,7 @@ TEST(IncludeRules, BottomFloorsUseNoPhase) {
 TEST(IncludeRules, ClientsUseOnlyThePublicHeaders) {
   std::vector<std::string> offences;
   for (const std::string client :
-       {"cli", "python", "wasm", "tests/host", "tests/consumer", "src/design"}) {
+       {"cli", "python", "wasm", "tests/host", "tests/consumer", "src/design", "src/deckgen"}) {
     for (const auto& inc : includes_under(client)) {
       if (starts_with(inc.target, "korven/")) continue;
       const fs::path own = kRoot / client / inc.target;

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "korven/analysis.h"
+#include "korven/deck.h"
 #include "korven/design.h"
+#include "korven/subgrade.h"
 #include "support/run_fixture.h"
 
 namespace korven {
@@ -245,7 +247,7 @@ void check_model(const std::string& name, const std::string& deck_name,
     const double x = s.excavation ? z : z + kExcavation;
     const FormulaSide f = side_of(x, z, s.excavation);
     if (f.y.empty()) continue;  // a depth the published form does not cover
-    double worst = 0.0, worst_tol = 0.0, last_ref = 0.0, last_engine = 0.0;
+    double worst = 0.0, worst_tol = 0.0, worst_ref = 0.0, worst_engine = 0.0;
     bool ok = true;
     for (std::size_t i = 0; i < 17; ++i) {
       const double y = f.y[i];
@@ -255,21 +257,21 @@ void check_model(const std::string& name, const std::string& deck_name,
       const double tol_y = precision.of(y) * (1.0 + 1e-6) + y_scale_tolerance * y;
       const double tol_p = precision.of(p) * (1.0 + 1e-6);
       if (std::fabs(dy) > tol_y || std::fabs(dp) > tol_p) ok = false;
-      if (std::fabs(dp) / tol_p > (worst_tol > 0 ? std::fabs(worst) / worst_tol : 0.0)) {
+      if (i == 0 || std::fabs(dp) / tol_p > std::fabs(worst) / worst_tol) {
         worst = dp;
         worst_tol = tol_p;
+        worst_ref = p;
+        worst_engine = s.points[i][1];
       }
-      last_ref = p;
-      last_engine = s.points[i][1];
       EXPECT_LE(std::fabs(dy), tol_y) << name << " side " << k << " point " << i + 1;
       EXPECT_LE(std::fabs(dp), tol_p) << name << " side " << k << " point " << i + 1 << " y " << y;
     }
     char q[160];
     std::snprintf(q, sizeof q,
-                  "%s side, x = %.1f in: p at 17 points (row: last point; "
-                  "difference: worst point)",
+                  "%s side, x = %.1f in: p at 17 points (the point farthest from the "
+                  "reference, in half printed units)",
                   s.excavation ? "excavation" : "backfill", x);
-    Row r{name, q, last_ref, last_engine, worst, "half a printed unit", ok};
+    Row r{name, q, worst_ref, worst_engine, worst, "half a printed unit", ok};
     table().push_back(r);
   }
 }
@@ -951,6 +953,62 @@ TEST(Verification, Manual) {
                    -twice.supports.horizontal_force[0], -once.supports.horizontal_force[0], 0.5,
                    1.0);
     }
+  }
+
+  // ------------------------------------------------ a published benchmark: subgrade reaction
+  {
+    // Example 7 of the 2005 Dublin workshop on the evaluation of Eurocode 7
+    // (design approach 2 variant), as its subgrade-reaction model defines it:
+    // an anchored wall, EI = 100 MN·m²/m, anchor 1.5 m below the top of
+    // 10 kN/mm per metre; stage 1 a cut to 2.0 m, stage 2 the anchor and a cut
+    // to 8.5 m; tip at 11.15 m; water 4.7 m behind and 5.0 m in front; γ 18
+    // above and 20 kN/m³ below the water; KA 0.23, KP 6.51, K0 = 1 − sin 35°;
+    // k = 10 + 2z MN/m³ on both sides; KA·q with q = 11 kPa over the whole wall.
+    // The anchor acts on the deflection change since stage 1.
+    auto stage = [](int index, double cut, bool anchor) {
+      std::string t = "Dublin workshop example 7, stage " + std::to_string(index) + "\n";
+      t += std::string("2 0 1 1 0 0 1 0 2 0 ") + (anchor ? "1" : "0") + " 0 0 0 0\n";
+      t += "223 0.05 1.0 1.0E-7 " + number(cut) + " 1.0 11.15 200 0 0 0\n";
+      t += "0.0 11.15 1\n0 0 0 0\n'WALL EI 1.0E5 KN-M2 PER M'\n600.0 0 0 0 0 0 0 0\n";
+      t += "0 0 0 5.0E8 0 0 0 0 2.0E8 0 0 0\n0 0 0 0 0 0 0 0 0\n'NONE'\n0 0\n0\n0\n";
+      if (anchor) t += "1.5 0.001 2.0E8 20.0 0.0 1.0 0.0\n";
+      t += std::to_string(index) + "\n";
+      return t;
+    };
+    Deck d = read_deck(stage(1, 2.0, false) + stage(2, 8.5, true));
+    ASSERT_FALSE(d.error) << d.error->message;
+    subgrade::Layer sand;
+    sand.top = 0.0;
+    sand.bottom = 11.15;
+    sand.gamma = 18.0;
+    sand.gamma_saturated = 20.0;
+    sand.modulus = 10000.0;
+    sand.modulus_gradient = 2000.0;
+    sand.ka = 0.23;
+    sand.kp = 6.51;
+    sand.k0 = 1.0 - std::sin(35.0 * kPi / 180.0);
+    subgrade::Soil soil;
+    soil.retained = {{sand}, 4.7, 11.0};
+    soil.excavation = {{sand}, 5.0, 0.0};
+    soil.surcharge_mode = subgrade::SurchargeMode::ActivePressure;
+    subgrade::apply(d, 1, soil);
+    const subgrade::Result second = subgrade::apply(d, 2, soil);
+    EXPECT_LE(second.curves.size(), static_cast<std::size_t>(subgrade::kMaxCurves));
+    AnalysisOptions o;
+    o.report = o.plot = o.monitor = false;
+    o.method.supports_on_deflected_wall = true;
+    const Analysis a = analyse(write_deck(d), o);
+    ASSERT_EQ(a.problems.size(), 2u) << a.message;
+    const ProblemResult& p = a.problems[1];
+    ASSERT_EQ(p.summary.outcome, ProblemOutcome::Completed);
+    ASSERT_EQ(p.supports.horizontal_force.size(), 1u);
+    const std::string c =
+        "Anchored wall, Example 7 of the 2005 Dublin workshop on Eurocode 7 (subgrade reaction)";
+    compare_relative(c, "anchor force (kN per m), published 92.15", 92.15,
+                     std::fabs(p.supports.horizontal_force[0]), 0.05,
+                     "published subgrade-reaction result");
+    compare_relative(c, "largest moment (kN-m per m), published 218.9", 218.9,
+                     std::fabs(p.summary.max_moment), 0.05, "published subgrade-reaction result");
   }
 
   // ------------------------------------------------ apparent-pressure envelopes
