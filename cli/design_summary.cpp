@@ -12,10 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-const char* support_kind_name(int kind) {
-  return kind == 1 ? "tie back" : "strut";
-}
-
 std::string format(const char* pattern, auto... values) {
   char line[512];
   std::snprintf(line, sizeof line, pattern, values...);
@@ -179,7 +175,7 @@ std::string design_text(const Design& d, const std::string& deck_name) {
   if (!d.supports.empty()) {
     out += "\nUse of supports, force / capacity\n";
     for (const SupportUse& su : d.supports) {
-      out += format("  %s %d (capacity %.5g %s):", support_kind_name(su.check.kind),
+      out += format("  %s %d (capacity %.5g %s):", support_kind_name(su.check.kind).data(),
                     su.check.number, su.check.capacity, u.force.c_str());
       for (const UseRatio& r : su.combinations)
         out += r.completed ? format(" %s %.3f", r.combination.c_str(), r.ratio)

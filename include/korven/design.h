@@ -35,6 +35,11 @@ struct SectionCheck {
   double modulus = 0.0;  // elastic section modulus W per analysed width, in³ or m³
 };
 
+// A support kind's name in requests and summaries, by SupportKindCode.
+constexpr std::string_view support_kind_name(int kind) {
+  return kind == static_cast<int>(SupportKindCode::TieBack) ? "tie back" : "strut";
+}
+
 struct SupportCheck {
   int kind = 1;           // SupportKindCode: 1 tie back, 2 strut or raker
   int number = 0;         // 1-based within its kind
