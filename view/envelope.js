@@ -72,7 +72,7 @@ export function drawEnvelope(root, data) {
         Plot.line(sides, { x: "value", y: "depth", z: "series", stroke: "series", strokeWidth: 2.6, className: "envelope-side" }),
         Plot.text(ends, {
           x: "value",
-          y: "depth",
+          y: (e) => e.depth * scale,
           text: (e) => num(e.value) + " (stage " + e.stage + ")",
           fill: (e, i) => (i === 0 ? "largest" : "smallest"),
           textAnchor: "middle",

@@ -174,7 +174,8 @@ val design(const std::string& input, const val& request) {
     out.set("stages", d.stages);
     out.set("analyses", d.analyses);
     val combos = val::array();
-    for (const korven::Combination& c : d.combinations) combos.call<void>("push", combination_of(c));
+    for (const korven::Combination& c : d.combinations)
+      combos.call<void>("push", combination_of(c));
     out.set("combinations", combos);
     val values = val::object();
     values.set("moment", value_of(d.moment));

@@ -127,7 +127,7 @@ async function typeCantileverSand(page) {
 async function designFacts(page) {
   return page.eval(`(() => {
     const root = document.getElementById("design");
-    const row = (sel) => { const r = root.querySelector(sel); return r ? { value: r.dataset.value === undefined ? null : +r.dataset.value, depth: r.dataset.depth === undefined ? null : +r.dataset.depth, combination: r.dataset.combination ?? null, ratio: r.dataset.ratio === undefined ? null : +r.dataset.ratio } : null; };
+    const row = (sel) => { const r = root.querySelector(sel); return r ? { value: r.dataset.value === undefined ? null : +r.dataset.value, depth: r.dataset.depth === undefined ? null : +r.dataset.depth, combination: r.dataset.governing ?? null, ratio: r.dataset.ratio === undefined ? null : +r.dataset.ratio } : null; };
     const e = root.querySelector("[data-embedment]");
     const f = root.querySelector("[data-reduction]");
     return {
@@ -142,7 +142,7 @@ async function designFacts(page) {
       ratio: e ? +e.dataset.ratio : null,
       factor: f ? +f.dataset.factor : null,
       status: document.getElementById("design-status").textContent,
-      envelopes: [...root.querySelectorAll("[data-envelope]")].map((c) => ({ key: c.dataset.envelope, curves: +c.dataset.curves, sides: +c.dataset.sides, extremes: [...c.querySelectorAll("text[data-side]")].map((t) => ({ side: t.dataset.side, value: +t.dataset.value, depth: +t.dataset.depth })) })),
+      envelopes: [...root.querySelectorAll("[data-envelope]")].map((c) => ({ key: c.dataset.envelope, curves: +c.dataset.curves, sides: +c.dataset.sides, extremes: [...c.querySelectorAll("text[data-side]")].map((t) => { const a = t.getBoundingClientRect(), b = t.ownerSVGElement.getBoundingClientRect(); return { side: t.dataset.side, value: +t.dataset.value, depth: +t.dataset.depth, inside: a.top >= b.top && a.bottom <= b.bottom }; }) })),
     };
   })()`);
 }
@@ -213,10 +213,9 @@ async function checkDesign(page, outDir) {
     const chart = d.envelopes.find((c) => c.key === key);
     check(chart && chart.curves === 3 && chart.sides === 2, `envelope chart of ${key}: ${JSON.stringify(chart)}`);
     const largest = env[key].max.reduce((b, x, i) => (Math.abs(x) > Math.abs(env[key].max[b]) ? i : b), 0);
-    check(chart && chart.extremes[0]?.value === env[key].max[largest] && chart.extremes[0]?.depth === env.depth[largest], `envelope chart of ${key}: labelled ${JSON.stringify(chart?.extremes)}, largest ${env[key].max[largest]}`);
+    check(chart && chart.extremes[0]?.value === env[key].max[largest] && chart.extremes[0]?.depth === env.depth[largest] && chart.extremes.every((e) => e.inside), `envelope chart of ${key}: labelled ${JSON.stringify(chart?.extremes)}, largest ${env[key].max[largest]}`);
   }
-  await page.eval("document.getElementById('design').scrollIntoView()");
-  await page.screenshot(path.join(workDir, "studio-design.png"));
+  await page.screenshotOf("#design", path.join(workDir, "studio-design.png"));
 
   // Half the yield strength: the same moment, twice the use.
   console.log("design panel: fy halved");
@@ -239,7 +238,7 @@ async function checkDesign(page, outDir) {
   const da12 = d.combinations.find((c) => c[0] === "DA1-2");
   check(da12 && !da12[1] && /did not complete/.test(da12[2]), `limit: DA1-2 ${JSON.stringify(da12)}`);
   check(d.combinations.find((c) => c[0] === "characteristic")?.[1] === true && d.moment?.combination === "DA1-1", `limit: combinations ${JSON.stringify(d.combinations.map((c) => c.slice(0, 2)))}, moment from ${d.moment?.combination}`);
-  await page.screenshot(path.join(workDir, "studio-design-limit.png"));
+  await page.screenshotOf("#design-results", path.join(workDir, "studio-design-limit.png"));
 }
 
 async function main() {

@@ -29,6 +29,10 @@ export function variableList(all, uniform, single, loads) {
   return [...(uniform ? ["uniform"] : []), ...(single ? ["single"] : []), ...numbers];
 }
 
+function copy(request) {
+  return JSON.parse(JSON.stringify(request));
+}
+
 function parseNumber(text) {
   const t = String(text).trim();
   return /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t) ? Number(t) : NaN;
@@ -59,11 +63,13 @@ export function createDesignPanel(root, { post, analysis, saved }) {
   const envelope = el("div", { id: "envelope" });
   root.replaceChildren(el("h2", {}, "Design checks"), inputs, status, results, el("h2", {}, "Envelope of the stages"), envelope);
 
+  // The id is taken at once, so that the panel is not settled while it waits.
   function changed() {
     saved();
     if (deck == null) return;
     clearTimeout(timer);
-    timer = setTimeout(() => post({ type: "design", ...job(deck), deck }), DEBOUNCE_MS);
+    const id = ++latest;
+    timer = setTimeout(() => post({ type: "design", id, request: copy(request), deck }), DEBOUNCE_MS);
   }
 
   function field(label, value, path, kind, onValue, unitKind) {
@@ -176,7 +182,7 @@ export function createDesignPanel(root, { post, analysis, saved }) {
   function job(text) {
     deck = text;
     clearTimeout(timer);
-    return { id: ++latest, request: JSON.parse(JSON.stringify(request)) };
+    return { id: ++latest, request: copy(request) };
   }
 
   function drawResult(d, ms) {
@@ -199,7 +205,7 @@ export function createDesignPanel(root, { post, analysis, saved }) {
       const tr = el("tr", { "data-design-value": key }, el("td", {}, name), ...valueCells(shown, unit, depth));
       if (v) {
         tr.setAttribute("data-value", String(v.value));
-        tr.setAttribute("data-combination", v.combination);
+        tr.setAttribute("data-governing", v.combination);
         if (v.depth != null) tr.setAttribute("data-depth", String(v.depth));
       }
       body.append(tr);
@@ -246,7 +252,7 @@ export function createDesignPanel(root, { post, analysis, saved }) {
         el("td", { class: g && g.ratio > 1 ? "over" : "" }, g ? num(g.ratio) + " (" + g.combination + ")" : "–"));
       if (g) {
         tr.setAttribute("data-ratio", String(g.ratio));
-        tr.setAttribute("data-combination", g.combination);
+        tr.setAttribute("data-governing", g.combination);
       }
       use.append(tr);
     };
@@ -301,7 +307,7 @@ export function createDesignPanel(root, { post, analysis, saved }) {
 
   renderInputs();
   return {
-    request: () => JSON.parse(JSON.stringify(request)),
+    request: () => copy(request),
     setRequest(stored) {
       request = designRequestOf(stored);
       renderInputs();

@@ -34,7 +34,7 @@ function nativeDesign(text, requestPath) {
   const args = ['design', deck, '--json', '--jobs', '1'];
   if (requestPath) args.push('--request', requestPath);
   try {
-    return { status: 0, json: JSON.parse(execFileSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 26 })) };
+    return { status: 0, json: JSON.parse(execFileSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'pipe'] })) };
   } catch (e) {
     if (typeof e.status !== 'number' || !e.stdout) throw e;
     return { status: e.status, json: JSON.parse(e.stdout), stderr: String(e.stderr) };
