@@ -162,8 +162,10 @@ async function checkDesign(page, outDir) {
   await page.setFile("#import-deck", deckFile);
   await page.until(`window.korvenStudio.state.runId > ${before}`, "the import of staged-tied-back");
   await page.settled();
-  // The request of examples/staged-tied-back.request.json, as a person enters it.
-  await page.click('[data-design-path="variable.all"]');
+  // The request of examples/staged-tied-back.request.json, as a person enters
+  // it in place of the one the panel holds from the session before.
+  while (await page.eval('document.querySelector("[data-design-row] button.remove") !== null')) await page.click("[data-design-row] button.remove");
+  if (await page.eval('document.querySelector("[data-design-path=\'variable.all\']").checked')) await page.click('[data-design-path="variable.all"]');
   await page.click('[data-design-add="sections"]');
   await page.type('[data-design-path="sections.0.section"]', "1");
   await page.type('[data-design-path="sections.0.fy"]', "50000");
@@ -348,6 +350,18 @@ async function main() {
   check(f.mode === "forms" && f.deck === fs.readFileSync(path.join(sourceDir, "examples", "studio-tied-back.dat"), "latin1"), "session: the forms do not write examples/studio-tied-back.dat");
   rows = await page.summary();
   check(rows.length === 2 && rows.every((r) => r.outcome === "completed"), `session: summary ${JSON.stringify(rows)}`);
+  // The session's design request fills the panel, which gives the numbers of
+  // `korven design` with that request.
+  const sessionFile = path.join(sourceDir, "examples", "studio-tied-back.korven-studio.json");
+  const sessionRequest = JSON.parse(fs.readFileSync(sessionFile, "utf8")).design;
+  await designSettled(page);
+  check(JSON.stringify(await page.eval("window.korvenStudio.design.request()")) === JSON.stringify(sessionRequest), "session: the design panel does not hold the session's request");
+  const requestFile = path.join(outDir, "session-request.json");
+  fs.writeFileSync(requestFile, JSON.stringify(sessionRequest));
+  const sessionNative = nativeDesign(f.deck, requestFile, outDir);
+  const sessionDesign = await designFacts(page);
+  check(sessionDesign.moment?.value === sessionNative.design_values.moment.value && sessionDesign.section?.ratio === sessionNative.sections[0].governing.ratio && sessionDesign.support?.ratio === sessionNative.supports[0].governing.ratio,
+    `session: design moment ${sessionDesign.moment?.value}, section use ${sessionDesign.section?.ratio}, tie back use ${sessionDesign.support?.ratio}; korven design ${sessionNative.design_values.moment.value}, ${sessionNative.sections[0].governing.ratio}, ${sessionNative.supports[0].governing.ratio}`);
   await page.eval("document.getElementById('input').scrollTop = 0");
   await page.screenshot(path.join(workDir, "studio.png"));
 
