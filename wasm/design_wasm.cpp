@@ -218,6 +218,8 @@ val design(const std::string& input, const val& request) {
       o.set("section", su.check.section);
       o.set("fy", su.check.fy);
       o.set("modulus", su.check.modulus);
+      o.set("capacity", su.capacity);
+      o.set("capacity_from", su.capacity_from);
       o.set("combinations", uses_of(su));
       o.set("governing", su.governing.combination.empty() ? val::null() : use_of(su.governing));
       sections.call<void>("push", o);

@@ -107,11 +107,15 @@ export function designRequest(request = {}) {
   } else {
     throw new RangeError('variable_surcharges is "all" or a list');
   }
-  const sections = (request.sections ?? []).map((s) => ({
-    section: counting(s.section, 'a section\'s number'),
-    fy: positive(s.fy, 'a section\'s fy'),
-    modulus: positive(s.modulus, 'a section\'s modulus'),
-  }));
+  // Without fy and modulus, a nonlinear section's own moment-curvature table.
+  const sections = (request.sections ?? []).map((s) => {
+    const strength = s.fy !== undefined || s.modulus !== undefined;
+    return {
+      section: counting(s.section, 'a section\'s number'),
+      fy: strength ? positive(s.fy, 'a section\'s fy') : 0,
+      modulus: strength ? positive(s.modulus, 'a section\'s modulus') : 0,
+    };
+  });
   const supports = (request.supports ?? []).map((s) => {
     if (s.kind !== 'tie back' && s.kind !== 'strut') throw new RangeError('a support\'s kind is "tie back" or "strut"');
     return { kind: s.kind, number: counting(s.number, 'a support\'s number'), capacity: positive(s.capacity, 'a support\'s capacity') };

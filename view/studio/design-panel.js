@@ -79,6 +79,13 @@ export function createDesignPanel(root, { post, analysis, saved }) {
     if (unitKind) unit.setAttribute("data-unit-kind", unitKind);
     const box = el("label", { class: "field" }, el("span", { class: "name" }, label), control, unit, el("span", { class: "error" }));
     control.addEventListener("input", () => {
+      // fy and W may both be left empty: a nonlinear section's own table.
+      if (kind === "optional" && control.value.trim() === "") {
+        box.classList.remove("invalid");
+        onValue(undefined);
+        changed();
+        return;
+      }
       const v = parseNumber(control.value);
       const ok = kind === "count" ? Number.isInteger(v) && v >= 1 : v > 0;
       box.classList.toggle("invalid", !ok);
@@ -142,12 +149,13 @@ export function createDesignPanel(root, { post, analysis, saved }) {
       all ? null : check("uniform (QU)", list.includes("uniform"), "variable.uniform", (v) => setVariable(false, v, list.includes("single"), loads)),
       all ? null : check("single (P0, QL0, QS0)", list.includes("single"), "variable.single", (v) => setVariable(false, list.includes("uniform"), v, loads)),
       all ? null : el("label", { class: "field" }, el("span", { class: "name" }, "loads"), loadsBox, el("span", { class: "unit" }, "numbers within each stage")));
-    const sections = el("fieldset", { id: "design-sections" }, el("legend", {}, "Cross sections: M / (fy·W)"));
+    const sections = el("fieldset", { id: "design-sections" }, el("legend", {}, "Cross sections: M / (fy·W)"),
+      el("p", { class: "hint" }, "fy and W left empty: a nonlinear section's largest moment from its moment-curvature table."));
     r.sections.forEach((s, i) => {
       sections.append(el("div", { class: "row-item", "data-design-row": "sections." + i },
         field("section", s.section, "sections." + i + ".section", "count", (v) => (s.section = v)),
-        field("fy", s.fy, "sections." + i + ".fy", "positive", (v) => (s.fy = v), "stress"),
-        field("W", s.modulus, "sections." + i + ".modulus", "positive", (v) => (s.modulus = v), "sectionModulus"),
+        field("fy", s.fy, "sections." + i + ".fy", "optional", (v) => (s.fy = v), "stress"),
+        field("W", s.modulus, "sections." + i + ".modulus", "optional", (v) => (s.modulus = v), "sectionModulus"),
         remover(r.sections, i)));
     });
     sections.append(adder("sections", () => ({ section: r.sections.length + 1, fy: unitSystem === 2 ? 355000 : 50000, modulus: unitSystem === 2 ? 0.001 : 20 })));
@@ -247,7 +255,10 @@ export function createDesignPanel(root, { post, analysis, saved }) {
     const use = el("tbody");
     const useRow = (key, name, capacity, check) => {
       const g = check.governing;
-      const cells = check.combinations.map((c) => el("td", {}, c.completed ? num(c.ratio) : "did not complete"));
+      const cells = d.combinations.map((_, i) => {
+        const c = check.combinations[i];
+        return el("td", {}, !c ? "–" : c.completed ? num(c.ratio) : "did not complete");
+      });
       const tr = el("tr", { "data-use": key }, el("td", {}, name), el("td", {}, capacity), ...cells,
         el("td", { class: g && g.ratio > 1 ? "over" : "" }, g ? num(g.ratio) + " (" + g.combination + ")" : "–"));
       if (g) {
@@ -256,7 +267,11 @@ export function createDesignPanel(root, { post, analysis, saved }) {
       }
       use.append(tr);
     };
-    for (const c of d.sections) useRow("section " + c.section, "Section " + c.section, "fy " + num(c.fy) + " " + unitOf("stress", d.unit_system) + ", W " + num(c.modulus) + " " + unitOf("sectionModulus", d.unit_system), c);
+    const sectionCapacity = (c) =>
+      c.fy > 0 ? "fy " + num(c.fy) + " " + unitOf("stress", d.unit_system) + ", W " + num(c.modulus) + " " + unitOf("sectionModulus", d.unit_system)
+        : c.capacity_from ? num(c.capacity) + " " + u.moment + " (" + c.capacity_from + ")"
+        : "no fy and W, and no moment-curvature table";
+    for (const c of d.sections) useRow("section " + c.section, "Section " + c.section, sectionCapacity(c), c);
     for (const c of d.supports) useRow(c.kind + " " + c.number, (c.kind === "tie back" ? "Tie back " : "Strut ") + c.number, num(c.capacity) + " " + u.force, c);
     if (use.children.length) {
       out.push(el("h3", {}, "Use ratios"),

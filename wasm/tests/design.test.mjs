@@ -8,7 +8,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
@@ -62,6 +62,20 @@ test('the staged tied-back example with its request: every key and number of the
   // M / (fy·W) with the request's fy and W and the governing moment.
   const g = wasm.sections[0].governing;
   assert.ok(Math.abs(g.ratio - Math.abs(g.effect) / (50000 * 18.1)) <= 1e-12 * g.ratio);
+});
+
+test('a nonlinear section without fy and W: its moment-curvature table, as the native command', () => {
+  const deck = readFileSync(join(root, 'examples/soldier-pile-sections.dat')).toString('latin1');
+  const nonlinear = { sections: [{ section: 4 }, { section: 1 }], embedment: false, strength_reduction: false };
+  const file = join(mkdtempSync(join(tmpdir(), 'korven-request-')), 'request.json');
+  writeFileSync(file, JSON.stringify(nonlinear));
+  const wasm = korven.design(deck, nonlinear);
+  const { json } = nativeDesign(deck, file);
+  delete json.deck;
+  expectSame(wasm, json, 'nonlinear');
+  // Set 1 of the shaft's generated tables ends at 18 500 000 lb-in.
+  assert.equal(wasm.sections[0].capacity, 18.5e6);
+  assert.equal(wasm.sections[1].governing, null);
 });
 
 test('the characteristic envelope bounds every stage of the analysis and is one of them', () => {
