@@ -197,5 +197,6 @@ def _frames(raw: Dict[str, Any]) -> Design:
         design_values=pd.DataFrame(values).set_index("effect"),
         embedment=dict(raw["embedment"]), strength_reduction=dict(raw["strength_reduction"]),
         section_use=pd.DataFrame(raw["sections"], columns=["section", "combination", "completed",
-                                                           "effect", "depth", "ratio"]),
+                                                           "effect", "depth", "ratio", "capacity",
+                                                           "capacity_from"]),
         support_use=support_use, raw=raw)
