@@ -1,5 +1,6 @@
 #include "design_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -11,10 +12,6 @@ namespace korven::cli {
 using nlohmann::json;
 
 namespace {
-
-const char* support_kind_name(int kind) {
-  return kind == 1 ? "tie back" : "strut";
-}
 
 std::string format(const char* pattern, auto... values) {
   char line[512];
@@ -79,10 +76,13 @@ bool parse_design_request(std::string_view text, DesignRequest& r, std::string& 
       }
     }
     for (const json& s : doc.value("sections", json::array())) {
-      SectionCheck c{s.at("section").get<int>(), s.at("fy").get<double>(),
-                     s.at("modulus").get<double>()};
-      if (c.section < 1 || c.fy <= 0 || c.modulus <= 0)
-        throw std::invalid_argument("a section needs section ≥ 1, fy > 0 and modulus > 0");
+      // Without fy and modulus, a nonlinear section's own moment-curvature table.
+      const bool strength = s.contains("fy") || s.contains("modulus");
+      SectionCheck c{s.at("section").get<int>(), strength ? s.at("fy").get<double>() : 0.0,
+                     strength ? s.at("modulus").get<double>() : 0.0};
+      if (c.section < 1 || (strength && (c.fy <= 0 || c.modulus <= 0)))
+        throw std::invalid_argument(
+            "a section needs section ≥ 1 and either fy > 0 and modulus > 0 or neither");
       r.sections.push_back(c);
     }
     for (const json& s : doc.value("supports", json::array())) {
@@ -163,10 +163,20 @@ std::string design_text(const Design& d, const std::string& deck_name) {
     out += "  criterion: " + s.criterion + "\n";
   }
   if (!d.sections.empty()) {
-    out += "\nUse of cross sections, M / (fy W)\n";
+    const bool all_strength = std::all_of(d.sections.begin(), d.sections.end(), [](const auto& su) {
+      return su.capacity_from == kCapacityFromStrength;
+    });
+    out += all_strength ? "\nUse of cross sections, M / (fy W)\n"
+                        : "\nUse of cross sections, M / moment capacity\n";
     for (const SectionUse& su : d.sections) {
-      out += format("  section %d (fy %.5g, W %.5g):", su.check.section, su.check.fy,
-                    su.check.modulus);
+      if (su.capacity_from == kCapacityFromStrength)
+        out += format("  section %d (fy %.5g, W %.5g):", su.check.section, su.check.fy,
+                      su.check.modulus);
+      else if (su.capacity_from == kCapacityFromTable)
+        out += format("  section %d (moment-curvature table, largest moment %.5g %s):",
+                      su.check.section, su.capacity, u.moment.c_str());
+      else
+        out += format("  section %d: no fy and W, and no moment-curvature table", su.check.section);
       for (const UseRatio& r : su.combinations)
         out += r.completed ? format(" %s %.3f", r.combination.c_str(), r.ratio)
                            : " " + r.combination + " not completed";
@@ -179,7 +189,7 @@ std::string design_text(const Design& d, const std::string& deck_name) {
   if (!d.supports.empty()) {
     out += "\nUse of supports, force / capacity\n";
     for (const SupportUse& su : d.supports) {
-      out += format("  %s %d (capacity %.5g %s):", support_kind_name(su.check.kind),
+      out += format("  %s %d (capacity %.5g %s):", support_kind_name(su.check.kind).data(),
                     su.check.number, su.check.capacity, u.force.c_str());
       for (const UseRatio& r : su.combinations)
         out += r.completed ? format(" %s %.3f", r.combination.c_str(), r.ratio)
@@ -275,6 +285,8 @@ std::string design_json(const Design& d, const std::string& deck_name) {
         {{"section", su.check.section},
          {"fy", su.check.fy},
          {"modulus", su.check.modulus},
+         {"capacity", su.capacity},
+         {"capacity_from", su.capacity_from},
          {"combinations", per},
          {"governing", su.governing.combination.empty() ? json(nullptr) : use_json(su.governing)}});
   }

@@ -380,6 +380,8 @@ py::dict design_of(const py::bytes& input, const py::dict& request) {
     for (const korven::UseRatio& u : su.combinations) {
       py::dict row = use_of(u);
       row["section"] = su.check.section;
+      row["capacity"] = su.capacity;
+      row["capacity_from"] = su.capacity_from;
       sections.append(row);
     }
   for (const korven::SupportUse& su : d.supports)

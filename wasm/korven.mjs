@@ -33,6 +33,12 @@
 //               column_units: {table: {column: label}}, py_curves: [{source, station,
 //               depth, y, p}] }]
 // The tables' columns are those of include/korven/columns.h.
+//
+// `design(text, request)` runs the design checks of korven::design (one
+// analysis at a time: the module has no threads). `request` has the keys of a
+// design request file (docs/design.md), all optional; a request that is not
+// one throws a RangeError naming what is wrong. The result has the keys of
+// `korven design --json` but `deck`, the envelopes' columns as typed arrays.
 
 // The input's characters as Latin-1 bytes, the engine's encoding; a character
 // beyond Latin-1 cannot be in a deck and reads as '?'.
@@ -70,6 +76,64 @@ export function latin1Decoder() {
   }
 }
 
+const REQUEST_KEYS = ['variable_surcharges', 'sections', 'supports', 'embedment',
+                      'strength_reduction', 'reduction_limit'];
+
+function positive(value, what) {
+  if (typeof value !== 'number' || !(value > 0)) throw new RangeError(`${what} must be a number above 0`);
+  return value;
+}
+
+function counting(value, what) {
+  if (!Number.isInteger(value) || value < 1) throw new RangeError(`${what} must be a whole number from 1`);
+  return value;
+}
+
+// A design request with every key, checked as `korven design` checks a request file.
+export function designRequest(request = {}) {
+  if (request === null || typeof request !== 'object' || Array.isArray(request)) {
+    throw new RangeError('the design request is not an object');
+  }
+  for (const key of Object.keys(request)) {
+    if (!REQUEST_KEYS.includes(key)) throw new RangeError(`unknown design request key '${key}'`);
+  }
+  let variable = request.variable_surcharges ?? 'all';
+  if (variable === 'all') {
+    variable = null;
+  } else if (Array.isArray(variable)) {
+    for (const v of variable) {
+      if (v !== 'uniform' && v !== 'single' && !(Number.isInteger(v) && v >= 1)) {
+        throw new RangeError(`variable_surcharges: ${JSON.stringify(v)} is not "uniform", "single" or a load number from 1`);
+      }
+    }
+  } else {
+    throw new RangeError('variable_surcharges is "all" or a list');
+  }
+  // Without fy and modulus, a nonlinear section's own moment-curvature table.
+  const sections = (request.sections ?? []).map((s) => {
+    const strength = s.fy !== undefined || s.modulus !== undefined;
+    return {
+      section: counting(s.section, 'a section\'s number'),
+      fy: strength ? positive(s.fy, 'a section\'s fy') : 0,
+      modulus: strength ? positive(s.modulus, 'a section\'s modulus') : 0,
+    };
+  });
+  const supports = (request.supports ?? []).map((s) => {
+    if (s.kind !== 'tie back' && s.kind !== 'strut') throw new RangeError('a support\'s kind is "tie back" or "strut"');
+    return { kind: s.kind, number: counting(s.number, 'a support\'s number'), capacity: positive(s.capacity, 'a support\'s capacity') };
+  });
+  const limit = request.reduction_limit ?? 3.0;
+  if (typeof limit !== 'number' || !(limit > 1)) throw new RangeError('reduction_limit must be above 1');
+  return {
+    variable_surcharges: variable,
+    sections,
+    supports,
+    embedment: request.embedment ?? true,
+    strength_reduction: request.strength_reduction ?? true,
+    reduction_limit: limit,
+  };
+}
+
 // `moduleOptions` go to the factory beside the bytes (e.g. instantiateWasm, to
 // compile the module synchronously).
 export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions = {}) {
@@ -79,6 +143,13 @@ export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions
     analyse(text, options = {}) {
       const o = { ...engineOptions(options), latin1Decoder: decoder };
       const result = engine.analyse(latin1Bytes(text), o);
+      if (result.internal_error !== undefined) {
+        throw new Error(`korven engine: ${result.internal_error}`);
+      }
+      return result;
+    },
+    design(text, request = {}) {
+      const result = engine.design(latin1Bytes(text), designRequest(request));
       if (result.internal_error !== undefined) {
         throw new Error(`korven engine: ${result.internal_error}`);
       }

@@ -29,11 +29,21 @@ struct VariableSurcharges {
   std::vector<int> loads;  // 1-based surcharge loads within each stage
 };
 
+// fy and W both 0: the moment capacity of a nonlinear cross section is taken
+// from the moment-curvature table the engine uses for it.
 struct SectionCheck {
   int section = 0;       // 1-based cross section of the deck
   double fy = 0.0;       // yield strength, psi or kPa
   double modulus = 0.0;  // elastic section modulus W per analysed width, in³ or m³
 };
+
+inline constexpr std::string_view kCapacityFromStrength = "fy·W";
+inline constexpr std::string_view kCapacityFromTable = "moment-curvature table";
+
+// A support kind's name in requests and summaries, by SupportKindCode.
+constexpr std::string_view support_kind_name(int kind) {
+  return kind == static_cast<int>(SupportKindCode::TieBack) ? "tie back" : "strut";
+}
 
 struct SupportCheck {
   int kind = 1;           // SupportKindCode: 1 tie back, 2 strut or raker
@@ -144,6 +154,8 @@ struct UseRatio {
 
 struct SectionUse {
   SectionCheck check;
+  double capacity = 0.0;               // the moment M is divided by, force x length
+  std::string capacity_from;           // kCapacityFromStrength, kCapacityFromTable, or empty: none
   std::vector<UseRatio> combinations;  // one per combination, in combination order
   UseRatio governing;                  // the largest ratio of the ULS combinations
 };
@@ -186,6 +198,12 @@ Deck scale_surcharges(const Deck& deck, const VariableSurcharges& variable, doub
 // Every stage cut `removed` stations shorter at the toe; user p-y curves below
 // the new toe go with the soil they stand for.
 Deck shorten(const Deck& deck, int removed);
+
+// The largest moment of the moment-curvature table the engine uses for a
+// nonlinear cross section in the first stage (set 1 of its generated tables,
+// or its user table): beyond the table's last point the engine holds the
+// moment, so the section carries no more. 0 for an elastic section or none.
+double table_moment_capacity(const Deck& deck, int section);
 
 // Envelope of the stages of one analysis (every problem of it).
 StageEnvelope stage_envelope(const std::vector<ProblemResult>& stages);

@@ -37,10 +37,11 @@ _KIND_NAMES = {SupportKind.TIE_BACK: "tie back", SupportKind.STRUT: "strut"}
 
 @dataclass(frozen=True)
 class SectionCheck:
-    """A cross section (1-based) with its yield strength and elastic section modulus."""
+    """A cross section (1-based) with its yield strength and elastic section modulus;
+    with neither, a nonlinear section's moment capacity from its moment-curvature table."""
     section: int
-    fy: float
-    modulus: float
+    fy: float = 0.0
+    modulus: float = 0.0
 
 
 @dataclass(frozen=True)
@@ -81,10 +82,13 @@ def _sections_of(items: Sequence[Any]) -> List[Dict[str, Any]]:
     for s in items:
         if isinstance(s, SectionCheck):
             s = {"section": s.section, "fy": s.fy, "modulus": s.modulus}
-        if int(s["section"]) < 1 or float(s["fy"]) <= 0 or float(s["modulus"]) <= 0:
-            raise ValueError("a section needs section >= 1, fy > 0 and modulus > 0")
-        out.append({"section": int(s["section"]), "fy": float(s["fy"]),
-                    "modulus": float(s["modulus"])})
+        # Without fy and modulus, a nonlinear section's own moment-curvature table.
+        fy, modulus = float(s.get("fy") or 0.0), float(s.get("modulus") or 0.0)
+        strength = fy != 0.0 or modulus != 0.0
+        if int(s["section"]) < 1 or (strength and (fy <= 0 or modulus <= 0)):
+            raise ValueError("a section needs section >= 1 and either fy > 0 and modulus > 0 "
+                             "or neither")
+        out.append({"section": int(s["section"]), "fy": fy, "modulus": modulus})
     return out
 
 
@@ -250,5 +254,6 @@ def _frames(raw: Dict[str, Any]) -> Design:
         design_values=pd.DataFrame(values).set_index("effect"),
         embedment=dict(raw["embedment"]), strength_reduction=dict(raw["strength_reduction"]),
         section_use=pd.DataFrame(raw["sections"], columns=["section", "combination", "completed",
-                                                           "effect", "depth", "ratio"]),
+                                                           "effect", "depth", "ratio", "capacity",
+                                                           "capacity_from"]),
         support_use=support_use, raw=raw)

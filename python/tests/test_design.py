@@ -60,6 +60,16 @@ def test_keywords_override_the_request_and_checks_by_hand():
         "characteristic", "max_moment"]
 
 
+def test_nonlinear_section_against_its_moment_curvature_table():
+    # Set 1 of the drilled shaft's generated tables ends at 18 500 000 lb-in.
+    text = (ROOT / "examples" / "soldier-pile-sections.dat").read_text(encoding="latin-1")
+    d = korven.design(text, sections=[SectionCheck(4)], embedment=False, strength_reduction=False)
+    use = d.section_use
+    assert list(use["capacity"]) == [18.5e6] * 3
+    assert set(use["capacity_from"]) == {"moment-curvature table"}
+    assert (use["ratio"] == use["effect"] / 18.5e6).all()
+
+
 def test_refused_deck_and_bad_request():
     cut = (ROOT / "examples" / "staged-cut-short.dat").read_text(encoding="latin-1")
     with pytest.raises(korven.InputError) as error:

@@ -264,7 +264,7 @@ std::vector<std::pair<double, double>> section_ranges(const Deck& deck, int stag
 }
 
 UseRatio section_use(const Combination& c, const Run& run, const Deck& deck, const SectionCheck& s,
-                     int unit_system) {
+                     double capacity, int unit_system) {
   UseRatio u;
   u.combination = c.name;
   u.completed = c.completed;
@@ -282,7 +282,7 @@ UseRatio section_use(const Combination& c, const Run& run, const Deck& deck, con
       if (inside && m > u.effect) u.effect = m, u.depth = d;
     }
   }
-  u.ratio = s.fy * s.modulus > 0 ? u.effect / (s.fy * s.modulus) : 0.0;
+  u.ratio = capacity > 0 ? u.effect / capacity : 0.0;
   return u;
 }
 
@@ -431,6 +431,35 @@ Deck shorten(const Deck& deck, int removed) {
   return out;
 }
 
+double table_moment_capacity(const Deck& deck, int section) {
+  if (deck.records.empty()) return 0.0;
+  const int stage = deck.records.front().problem;
+  int seen = 0, kind = 0, type = 0, user_table = 0;
+  for (const DeckRecord& r : deck.records) {
+    if (r.problem != stage) continue;
+    if (r.id == deck::kSectionKind.id && ++seen == section) kind = integer(r, "KIND");
+    if (seen != section) continue;
+    if (r.id == deck::kNonlinearGeometry.id) type = integer(r, "TYPE");
+    if (r.id == deck::kUserTableIndex.id) user_table = integer(r, "USER_TABLE");
+  }
+  if (kind == 0) return 0.0;
+  // Type 10 takes the user table of its index; any other type set 1 of its
+  // own generated tables, which come in the order of the cross sections.
+  const bool user = type == 10;
+  double most = 0.0;
+  int table = 0, sets_of = 0, set = 0;
+  for (const DeckRecord& r : deck.records) {
+    if (r.problem != stage) continue;
+    if (r.id == deck::kUserTableThrust.id) ++table;
+    if (r.id == deck::kGeneratedSets.id) ++sets_of, set = 0;
+    if (r.id == deck::kGeneratedSet.id) ++set;
+    const bool ours = user ? r.id == deck::kUserTablePoint.id && table == user_table
+                           : r.id == deck::kGeneratedPoint.id && sets_of == section && set == 1;
+    if (ours) most = std::max(most, std::fabs(real(r, "MOMENT")));
+  }
+  return most;
+}
+
 StageEnvelope stage_envelope(const std::vector<ProblemResult>& stages) {
   StageEnvelope e;
   std::size_t rows = 0;
@@ -559,9 +588,19 @@ Design design(std::string_view input_text, const DesignRequest& request) {
 
   // Use of sections and supports.
   for (const SectionCheck& s : request.sections) {
-    SectionUse u{s, {}, {}};
+    SectionUse u{s, 0.0, {}, {}, {}};
+    if (s.fy > 0 && s.modulus > 0) {
+      u.capacity = s.fy * s.modulus;
+      u.capacity_from = kCapacityFromStrength;
+    } else if ((u.capacity = table_moment_capacity(deck, s.section)) > 0) {
+      u.capacity_from = kCapacityFromTable;
+    } else {
+      d.sections.push_back(u);  // nothing to divide by: no ratio
+      continue;
+    }
     for (std::size_t i = 0; i < 3; ++i)
-      u.combinations.push_back(section_use(d.combinations[i], runs[i], deck, s, d.unit_system));
+      u.combinations.push_back(
+          section_use(d.combinations[i], runs[i], deck, s, u.capacity, d.unit_system));
     u.governing = governing_of(u.combinations, d.combinations);
     d.sections.push_back(u);
   }

@@ -194,5 +194,37 @@ TEST(Design, SameNumbersOnOneAndTwoThreads) {
   EXPECT_NEAR(a.supports[0].governing.ratio, a.support_forces[0].force.value / 150000.0, 1e-12);
 }
 
+// A nonlinear section without fy and W is divided by the largest moment of the
+// moment-curvature table the engine uses for it: set 1 of its generated tables
+// (18 500 000 lb-in in the deck), not set 2 with its larger thrust and moments.
+// An elastic section without them has no ratio.
+TEST(Design, NonlinearSectionUsesItsOwnMomentCurvatureTable) {
+  const std::string text = example("soldier-pile-sections.dat");
+  EXPECT_EQ(table_moment_capacity(read_deck(text), 4), 18.5e6);
+  EXPECT_EQ(table_moment_capacity(read_deck(text), 1), 0.0);
+  DesignRequest r;
+  r.sections = {{4, 0.0, 0.0}, {1, 0.0, 0.0}};
+  r.embedment = r.strength_reduction = false;
+  const Design d = design(text, r);
+  ASSERT_EQ(d.sections.size(), 2u);
+  const SectionUse& shaft = d.sections[0];
+  EXPECT_EQ(shaft.capacity, 18.5e6);
+  EXPECT_EQ(shaft.capacity_from, kCapacityFromTable);
+  ASSERT_EQ(shaft.combinations.size(), 3u);
+  for (const UseRatio& u : shaft.combinations) {
+    ASSERT_TRUE(u.completed) << u.combination;
+    EXPECT_GT(u.effect, 0.0);
+    EXPECT_EQ(u.ratio, u.effect / 18.5e6);
+    // The shaft is the wall from 30 ft to its toe at 40 ft.
+    EXPECT_GE(u.depth, 360.0 - 1e-9);
+  }
+  EXPECT_FALSE(shaft.governing.combination.empty());
+  const SectionUse& elastic = d.sections[1];
+  EXPECT_EQ(elastic.capacity, 0.0);
+  EXPECT_TRUE(elastic.capacity_from.empty());
+  EXPECT_TRUE(elastic.combinations.empty());
+  EXPECT_TRUE(elastic.governing.combination.empty());
+}
+
 }  // namespace
 }  // namespace korven

@@ -123,6 +123,12 @@ export class Page {
     const shot = await this.browser.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: false }, this.session);
     fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
   }
+  // One element, wherever it is on the page.
+  async screenshotOf(selector, file) {
+    const r = await this.eval(`(() => { const b = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect(); return { x: b.x + scrollX, y: b.y + scrollY, width: b.width, height: b.height }; })()`);
+    const shot = await this.browser.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: true, clip: { ...r, scale: 1 } }, this.session);
+    fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
+  }
   async close() {
     await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }

@@ -63,6 +63,21 @@ function asPrinted(value, printed) {
   return Math.abs(value - printed) <= scale * 5.01e-4;
 }
 
+// `korven design --json` of a deck with a request, with one job as in the page
+// (the searches' rounds depend on the jobs). The summaries go beside a copy.
+function nativeDesign(text, request, outDir) {
+  const deck = path.join(outDir, "design-deck.dat");
+  fs.writeFileSync(deck, text, "latin1");
+  let stdout;
+  try {
+    stdout = execFileSync(korven, ["design", deck, "--request", request, "--json", "--jobs", "1"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    if (typeof e.status !== "number") throw e;
+    stdout = e.stdout;
+  }
+  return JSON.parse(stdout);
+}
+
 function close(a, b) {
   return Math.abs(a - b) <= 1e-9 * Math.max(1, Math.abs(a), Math.abs(b));
 }
@@ -106,6 +121,126 @@ async function typeCantileverSand(page) {
   await page.field("stages.0.excavation", "144");
   await page.choose("earthPressure", 2);
   await page.choose("pyOption", 2);
+}
+
+// What the design panel shows, as numbers.
+async function designFacts(page) {
+  return page.eval(`(() => {
+    const root = document.getElementById("design");
+    const row = (sel) => { const r = root.querySelector(sel); return r ? { value: r.dataset.value === undefined ? null : +r.dataset.value, depth: r.dataset.depth === undefined ? null : +r.dataset.depth, combination: r.dataset.governing ?? null, ratio: r.dataset.ratio === undefined ? null : +r.dataset.ratio } : null; };
+    const e = root.querySelector("[data-embedment]");
+    const f = root.querySelector("[data-reduction]");
+    return {
+      state: root.dataset.design,
+      moment: row('tr[data-design-value="moment"]'),
+      shear: row('tr[data-design-value="shear"]'),
+      tie: row('tr[data-design-value="tie back 1"]'),
+      section: row('tr[data-use="section 1"]'),
+      support: row('tr[data-use="tie back 1"]'),
+      combinations: [...root.querySelectorAll("tr[data-combination]")].map((r) => [r.dataset.combination, r.dataset.completed === "1", r.textContent]),
+      criticalToe: e ? +e.dataset.criticalToe : null,
+      ratio: e ? +e.dataset.ratio : null,
+      factor: f ? +f.dataset.factor : null,
+      status: document.getElementById("design-status").textContent,
+      envelopes: [...root.querySelectorAll("[data-envelope]")].map((c) => ({ key: c.dataset.envelope, curves: +c.dataset.curves, sides: +c.dataset.sides, extremes: [...c.querySelectorAll("text[data-side]")].map((t) => { const a = t.getBoundingClientRect(), b = t.ownerSVGElement.getBoundingClientRect(); return { side: t.dataset.side, value: +t.dataset.value, depth: +t.dataset.depth, inside: a.top >= b.top && a.bottom <= b.bottom }; }) })),
+    };
+  })()`);
+}
+
+async function designSettled(page) {
+  await page.until("window.korvenStudio.design.settled() && document.body.dataset.settled === String(window.korvenStudio.state.runId)", "the design checks", 60000);
+}
+
+// The staged tied-back example with its design request typed into the panel:
+// the panel's numbers are those of `korven design`; a change of fy moves the
+// section's use as M / (fy·W) does; the envelope bounds every stage curve.
+async function checkDesign(page, outDir) {
+  console.log("design panel: staged-tied-back with its request");
+  const deckFile = path.join(sourceDir, "examples", "staged-tied-back.dat");
+  const requestFile = path.join(sourceDir, "examples", "staged-tied-back.request.json");
+  const before = await page.eval("window.korvenStudio.state.runId");
+  await page.setFile("#import-deck", deckFile);
+  await page.until(`window.korvenStudio.state.runId > ${before}`, "the import of staged-tied-back");
+  await page.settled();
+  // The request of examples/staged-tied-back.request.json, as a person enters
+  // it in place of the one the panel holds from the session before.
+  while (await page.eval('document.querySelector("[data-design-row] button.remove") !== null')) await page.click("[data-design-row] button.remove");
+  if (await page.eval('document.querySelector("[data-design-path=\'variable.all\']").checked')) await page.click('[data-design-path="variable.all"]');
+  await page.click('[data-design-add="sections"]');
+  await page.type('[data-design-path="sections.0.section"]', "1");
+  await page.type('[data-design-path="sections.0.fy"]', "50000");
+  await page.type('[data-design-path="sections.0.modulus"]', "18.1");
+  await page.click('[data-design-add="supports"]');
+  await page.type('[data-design-path="supports.0.number"]', "1");
+  await page.type('[data-design-path="supports.0.capacity"]', "243000");
+  await designSettled(page);
+  const typed = await page.eval("window.korvenStudio.design.request()");
+  check(JSON.stringify(typed) === JSON.stringify({ ...JSON.parse(fs.readFileSync(requestFile, "utf8")), supports: [{ kind: "tie back", number: 1, capacity: 243000 }] }), `design: the panel's request ${JSON.stringify(typed)} is not the example's`);
+  const text = fs.readFileSync(deckFile, "latin1");
+  const native = nativeDesign(text, requestFile, outDir);
+  let d = await designFacts(page);
+  check(d.state === "shown", `design: panel state ${d.state}, status ${d.status}`);
+  const v = native.design_values;
+  for (const [name, shown, want] of [["moment", d.moment, v.moment], ["shear", d.shear, v.shear], ["tie back 1", d.tie, v.support_forces[0].force]]) {
+    check(shown && shown.value === want.value && shown.combination === want.combination, `design: ${name} ${JSON.stringify(shown)}, korven design ${JSON.stringify(want)}`);
+  }
+  check(d.moment && d.moment.depth === v.moment.depth && d.shear.depth === v.shear.depth, `design: depths ${d.moment?.depth}, ${d.shear?.depth}; korven design ${v.moment.depth}, ${v.shear.depth}`);
+  check(JSON.stringify(d.combinations.map((c) => [c[0], c[1]])) === JSON.stringify(native.combinations.map((c) => [c.name, c.completed])), `design: combinations ${JSON.stringify(d.combinations)}`);
+  check(d.criticalToe === native.embedment.critical_toe_depth && d.ratio === native.embedment.ratio, `design: critical toe ${d.criticalToe}, ratio ${d.ratio}; korven design ${native.embedment.critical_toe_depth}, ${native.embedment.ratio}`);
+  check(d.factor === native.strength_reduction.factor, `design: strength-reduction factor ${d.factor}, korven design ${native.strength_reduction.factor}`);
+  check(d.section && d.section.ratio === native.sections[0].governing.ratio && d.section.combination === native.sections[0].governing.combination, `design: section use ${JSON.stringify(d.section)}, korven design ${JSON.stringify(native.sections[0].governing)}`);
+  check(d.support && d.support.ratio === native.supports[0].governing.ratio, `design: tie back use ${JSON.stringify(d.support)}, korven design ${JSON.stringify(native.supports[0].governing)}`);
+  const ms = await page.eval("window.korvenStudio.design.timings.at(-1)");
+  console.log(`design panel: ${native.analyses} analyses in ${Math.round(ms)} ms in the page`);
+
+  // The envelope against the stage curves the page drew: at every depth the
+  // largest is at least every stage's value and is one of them, likewise the smallest.
+  const env = await page.eval(`(() => {
+    const d = window.korvenStudio.design.last();
+    const e = d.combinations[0].envelope;
+    const plain = (c) => ({ max: [...c.max], min: [...c.min], max_stage: [...c.max_stage], min_stage: [...c.min_stage] });
+    return { depth: [...e.depth], deflection: plain(e.deflection), moment: plain(e.moment), shear: plain(e.shear),
+             stages: window.korvenStudio.state.lastGood.result.problems.map((p) => ({ depth: [...p.tables.stations.depth], deflection: [...p.tables.stations.deflection], moment: [...p.tables.stations.moment], shear: [...p.tables.stations.shear] })) };
+  })()`);
+  check(env.stages.length === 3 && env.depth.length > 0, `envelope: ${env.stages.length} stages, ${env.depth.length} depths`);
+  for (const key of ["deflection", "moment", "shear"]) {
+    let bad = null;
+    env.depth.forEach((depth, i) => {
+      const values = env.stages.map((s) => s[key][i]);
+      const c = env[key];
+      const ok = env.stages.every((s) => s.depth[i] === depth) && values.every((x) => c.max[i] >= x && c.min[i] <= x) && values[c.max_stage[i] - 1] === c.max[i] && values[c.min_stage[i] - 1] === c.min[i];
+      if (!ok && !bad) bad = { depth, values, max: c.max[i], min: c.min[i] };
+    });
+    check(!bad, `envelope of ${key} at ${JSON.stringify(bad)}`);
+    const chart = d.envelopes.find((c) => c.key === key);
+    check(chart && chart.curves === 3 && chart.sides === 2, `envelope chart of ${key}: ${JSON.stringify(chart)}`);
+    const largest = env[key].max.reduce((b, x, i) => (Math.abs(x) > Math.abs(env[key].max[b]) ? i : b), 0);
+    check(chart && chart.extremes[0]?.value === env[key].max[largest] && chart.extremes[0]?.depth === env.depth[largest] && chart.extremes.every((e) => e.inside), `envelope chart of ${key}: labelled ${JSON.stringify(chart?.extremes)}, largest ${env[key].max[largest]}`);
+  }
+  await page.screenshotOf("#design", path.join(workDir, "studio-design.png"));
+
+  // Half the yield strength: the same moment, twice the use.
+  console.log("design panel: fy halved");
+  await page.type('[data-design-path="sections.0.fy"]', "25000");
+  await designSettled(page);
+  const half = await designFacts(page);
+  check(half.moment.value === d.moment.value && Math.abs(half.section.ratio - 2 * d.section.ratio) <= 1e-12 * d.section.ratio, `fy 25000: use ${half.section?.ratio}, was ${d.section?.ratio} at fy 50000`);
+
+  // A deflection limit that the characteristic stages meet and DA1-2's weaker
+  // soil does not: DA1-2 is shown as not completed, DA1-1 governs.
+  const limit = (native.combinations[0].max_deflection.value + native.combinations[2].max_deflection.value) / 2;
+  console.log(`design panel: deflection limit ${limit.toFixed(3)} in`);
+  const lines = (await page.facts()).deck.split("\n");
+  const limited = lines.map((l) => l.replace(/^60 6\.0 12\.0 /, "60 6.0 " + limit.toFixed(3) + " ")).join("\n");
+  check(limited !== lines.join("\n"), "design: no deflection limit to change in the deck");
+  await page.type("#deck", limited);
+  await page.settled();
+  await designSettled(page);
+  d = await designFacts(page);
+  const da12 = d.combinations.find((c) => c[0] === "DA1-2");
+  check(da12 && !da12[1] && /did not complete/.test(da12[2]), `limit: DA1-2 ${JSON.stringify(da12)}`);
+  check(d.combinations.find((c) => c[0] === "characteristic")?.[1] === true && d.moment?.combination === "DA1-1", `limit: combinations ${JSON.stringify(d.combinations.map((c) => c.slice(0, 2)))}, moment from ${d.moment?.combination}`);
+  await page.screenshotOf("#design-results", path.join(workDir, "studio-design-limit.png"));
 }
 
 async function main() {
@@ -215,6 +350,18 @@ async function main() {
   check(f.mode === "forms" && f.deck === fs.readFileSync(path.join(sourceDir, "examples", "studio-tied-back.dat"), "latin1"), "session: the forms do not write examples/studio-tied-back.dat");
   rows = await page.summary();
   check(rows.length === 2 && rows.every((r) => r.outcome === "completed"), `session: summary ${JSON.stringify(rows)}`);
+  // The session's design request fills the panel, which gives the numbers of
+  // `korven design` with that request.
+  const sessionFile = path.join(sourceDir, "examples", "studio-tied-back.korven-studio.json");
+  const sessionRequest = JSON.parse(fs.readFileSync(sessionFile, "utf8")).design;
+  await designSettled(page);
+  check(JSON.stringify(await page.eval("window.korvenStudio.design.request()")) === JSON.stringify(sessionRequest), "session: the design panel does not hold the session's request");
+  const requestFile = path.join(outDir, "session-request.json");
+  fs.writeFileSync(requestFile, JSON.stringify(sessionRequest));
+  const sessionNative = nativeDesign(f.deck, requestFile, outDir);
+  const sessionDesign = await designFacts(page);
+  check(sessionDesign.moment?.value === sessionNative.design_values.moment.value && sessionDesign.section?.ratio === sessionNative.sections[0].governing.ratio && sessionDesign.support?.ratio === sessionNative.supports[0].governing.ratio,
+    `session: design moment ${sessionDesign.moment?.value}, section use ${sessionDesign.section?.ratio}, tie back use ${sessionDesign.support?.ratio}; korven design ${sessionNative.design_values.moment.value}, ${sessionNative.sections[0].governing.ratio}, ${sessionNative.supports[0].governing.ratio}`);
   await page.eval("document.getElementById('input').scrollTop = 0");
   await page.screenshot(path.join(workDir, "studio.png"));
 
@@ -259,6 +406,8 @@ async function main() {
     console.log(`${name}: ${solved.length}/${input.problems.length} problems with results; ${f.mode === "forms" ? "in the forms" : f.note.replace(/^Imported [^.]*\.dat\. /, "")}`);
     if (name === "staged-tied-back") await page.screenshot(path.join(workDir, "studio-staged-tied-back.png"));
   }
+
+  await checkDesign(page, outDir);
 
   // 8. `korven studio DECK` writes the page with the deck in it; the page opens
   // with that deck analysed, not with the session the browser holds (the last

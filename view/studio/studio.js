@@ -2,6 +2,7 @@
 // the analysis of every change in a worker, drawn with the result pages' code.
 import { el, num, drawResults, downloadText, extremes, depthScale } from "../draw.js";
 import { wallFromRecords } from "./import.js";
+import { createDesignPanel } from "./design-panel.js";
 import {
   FIELDS, UNITS, SOIL_MODELS, SOIL_VALUES, EARTH_PRESSURE, ENVELOPES, PY_OPTIONS,
   defaultWall, newRow, suggestedIncrement, discretise, supportId, validate, deckText,
@@ -394,7 +395,7 @@ function schedule() {
   const id = ++state.runId;
   state.editAt = performance.now();
   timer = setTimeout(() => {
-    worker.postMessage({ type: "run", id, deck: state.deck, clock: page.clock || undefined, inputName: state.name + ".dat", reportName: state.name + ".out", plotName: state.name + ".plt", version: page.version });
+    worker.postMessage({ type: "run", id, deck: state.deck, clock: page.clock || undefined, inputName: state.name + ".dat", reportName: state.name + ".out", plotName: state.name + ".plt", version: page.version, design: designPanel.job(state.deck) });
     document.body.setAttribute("data-busy", "1");
   }, DEBOUNCE_MS);
 }
@@ -424,6 +425,7 @@ function structured(result) {
 
 function onWorkerMessage(event) {
   const m = event.data;
+  if (m.type === "design") return designPanel.show(m);
   if (m.type === "records") {
     imported(m.id, m.deck);
     return;
@@ -511,7 +513,7 @@ exportButton("export-json", () => state.lastGood && { text: JSON.stringify(jsonS
 // ------------------------------------------------------------------ session
 
 function session() {
-  return { format: "korven-studio-session/1", name: state.name, mode: state.mode, wall: state.wall, deck: state.deck };
+  return { format: "korven-studio-session/1", name: state.name, mode: state.mode, wall: state.wall, deck: state.deck, design: designPanel.request() };
 }
 
 function saveSession() {
@@ -526,6 +528,7 @@ function restore(s) {
   if (!s || s.format !== "korven-studio-session/1") return false;
   state.name = s.name || "wall";
   if (s.wall) state.wall = { ...defaultWall(s.wall.units), ...s.wall };
+  designPanel.setRequest(s.design);
   renderForms();
   if (s.mode === "deck") {
     setMode("deck", "The deck was edited by hand; the forms no longer write it.");
@@ -627,7 +630,8 @@ document.getElementById("new-wall").addEventListener("click", () => {
 
 // ------------------------------------------------------------------ start
 
-window.korvenStudio = { state, importDeck, jsonSummary, redraw: () => state.lastGood && drawResults(document.getElementById("results"), structured(state.lastGood.result)) };
+const designPanel = createDesignPanel(document.getElementById("design"), { post: (m) => worker.postMessage(m), analysis: () => state.lastGood && state.lastGood.result, saved: () => saveSession() });
+window.korvenStudio = { state, design: designPanel, importDeck, jsonSummary, redraw: () => state.lastGood && drawResults(document.getElementById("results"), structured(state.lastGood.result)) };
 startWorker();
 let restored = false;
 if (preloaded) {

@@ -13,6 +13,7 @@ export const UNITS = {
   inertia: ["in^4", "mm^4"],
   stress: ["lb/in^2", "kN/m^2"],
   area: ["in^2", "m^2"],
+  sectionModulus: ["in^3", "m^3"],
   force: ["lb", "kN"],
   unitWeight: ["lb/in^3", "kN/m^3"],
   subgrade: ["lb/in^3", "kN/m^3"],

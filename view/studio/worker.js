@@ -1,11 +1,33 @@
 // The analysis worker: the engine's module is instantiated once from the bytes
 // the page hands over; each run message analyses a deck, each read message
 // reads one into records. Runs that a newer message has made stale are dropped
-// before they start.
-/* global createKorvenEngine, latin1Bytes, engineOptions */
+// before they start. A run may carry a design request: its design checks run
+// after it, unless a newer run or design came in meanwhile.
+/* global createKorvenEngine, latin1Bytes, engineOptions, designRequest */
 
 let engine = null;
 let pending = null;
+let pendingDesign = null;
+
+function queueDesign(job) {
+  pendingDesign = job;
+  setTimeout(runDesign, 0);
+}
+
+function runDesign() {
+  // A newer analysis is queued: its own design follows it.
+  if (!pendingDesign || !engine || pending) return;
+  const job = pendingDesign;
+  pendingDesign = null;
+  const started = performance.now();
+  try {
+    const result = engine.design(latin1Bytes(job.deck), designRequest(job.request));
+    if (result.internal_error !== undefined) throw new Error(result.internal_error);
+    postMessage({ type: "design", id: job.id, result, ms: performance.now() - started });
+  } catch (e) {
+    postMessage({ type: "design", id: job.id, error: String(e && e.message ? e.message : e) });
+  }
+}
 
 function runLatest() {
   if (!pending || !engine) return;
@@ -17,6 +39,7 @@ function runLatest() {
     const result = engine.analyse(latin1Bytes(job.deck), options);
     if (result.internal_error !== undefined) throw new Error(result.internal_error);
     postMessage({ type: "result", id: job.id, result, ms: performance.now() - started });
+    if (job.design) queueDesign({ ...job.design, deck: job.deck });
   } catch (e) {
     postMessage({ type: "failure", id: job.id, message: String(e && e.message ? e.message : e) });
   }
@@ -43,6 +66,8 @@ self.onmessage = async (event) => {
     pending = m;
     // Let messages already queued replace this one before it runs.
     setTimeout(runLatest, 0);
+  } else if (m.type === "design") {
+    queueDesign(m);
   } else if (m.type === "read") {
     if (engine) read(m);
     else setTimeout(() => self.onmessage(event), 20);

@@ -13,6 +13,7 @@ import { dirname, join, relative, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { loadKorven } from '../node.mjs';
+import { expectSame } from './same.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = process.env.KORVEN_WASM_BUILD ?? join(root, 'build/wasm');
@@ -46,36 +47,6 @@ function latin1(path) {
 function nativeAnalysis(path) {
   return JSON.parse(execFileSync(nativeHelper, ['json', path, '--handoffs'],
                                  { maxBuffer: 1 << 28, encoding: 'utf8' }));
-}
-
-// JSON carries a double as text that reads back to it; a value that is not
-// finite as null.
-function sameNumber(a, b) {
-  if (b === null) return !Number.isFinite(a);
-  return Object.is(a, b);
-}
-
-// The WebAssembly result against the native JSON, key by key; typed arrays
-// element by element.
-function expectSame(wasm, native, where) {
-  if (ArrayBuffer.isView(wasm)) {
-    assert.equal(wasm.length, native.length, `${where}: length`);
-    for (let i = 0; i < wasm.length; ++i) {
-      if (!sameNumber(wasm[i], native[i])) {
-        assert.fail(`${where}[${i}]: ${wasm[i]} (WebAssembly) against ${native[i]} (native)`);
-      }
-    }
-  } else if (Array.isArray(wasm)) {
-    assert.equal(wasm.length, native.length, `${where}: length`);
-    wasm.forEach((v, i) => expectSame(v, native[i], `${where}[${i}]`));
-  } else if (wasm !== null && typeof wasm === 'object') {
-    assert.deepEqual(Object.keys(wasm).sort(), Object.keys(native).sort(), `${where}: keys`);
-    for (const key of Object.keys(wasm)) expectSame(wasm[key], native[key], `${where}.${key}`);
-  } else if (typeof wasm === 'number') {
-    assert.ok(sameNumber(wasm, native), `${where}: ${wasm} against ${native}`);
-  } else {
-    assert.equal(wasm, native, where);
-  }
 }
 
 const SAND = latin1(join(root, 'examples/cantilever-sand.dat'));
