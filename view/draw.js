@@ -67,7 +67,7 @@ export function svgText(svg) {
   return new XMLSerializer().serializeToString(clone);
 }
 
-function chartBox(kind, title, svg, fileName) {
+export function chartBox(kind, title, svg, fileName) {
   const box = el("div", { class: "chart", "data-chart": kind });
   const button = el("button", { class: "svg", type: "button", title: "Save this chart as an SVG file" }, "SVG");
   button.addEventListener("click", () => downloadText(svgText(svg), fileName, "image/svg+xml"));

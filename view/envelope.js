@@ -3,7 +3,7 @@
 // design layer gives them (korven::stage_envelope), beside each stage's own
 // curve from the analysis. Plot and d3 are the vendored UMD globals.
 
-import { el, num, tick, depthScale } from "./draw.js";
+import { el, num, tick, depthScale, chartBox } from "./draw.js";
 
 export const ENVELOPE_PANELS = [
   { key: "deflection", title: "Deflection", unit: "length" },
@@ -91,7 +91,8 @@ export function drawEnvelope(root, data) {
       t.setAttribute("data-value", String(ends[i].value));
       t.setAttribute("data-depth", String(ends[i].depth));
     });
-    const chart = el("div", { class: "chart", "data-envelope": def.key }, el("div", { class: "chart-title" }, def.title + ": envelope over the stages"), svg);
+    const chart = chartBox("envelope", def.title + ": envelope over the stages", svg, (data.name || "stages") + "-envelope-" + def.key + ".svg");
+    chart.setAttribute("data-envelope", def.key);
     chart.setAttribute("data-curves", String(svg.querySelectorAll("g.stage-curve path").length));
     chart.setAttribute("data-sides", String(svg.querySelectorAll("g.envelope-side path").length));
     box.append(chart);

@@ -9,6 +9,7 @@ extern const std::string_view kPageHtml;
 extern const std::string_view kViewCss;
 extern const std::string_view kViewJs;
 extern const std::string_view kDrawJs;
+extern const std::string_view kEnvelopeJs;
 extern const std::string_view kD3Js;
 extern const std::string_view kD3Licence;
 extern const std::string_view kPlotJs;

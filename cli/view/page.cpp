@@ -6,6 +6,7 @@
 
 #include "korven/analysis.h"
 #include "korven/columns.h"
+#include "korven/design.h"
 #include "korven/outcomes.h"
 #include "korven/text.h"
 #include "view/assets.h"
@@ -327,6 +328,25 @@ void write_result(Json& j, const ProblemResult& p) {
   j.end_object();
 }
 
+// The largest and smallest values over the stages at every depth, drawn over
+// the stage curves.
+void write_envelope(Json& j, const StageEnvelope& e) {
+  j.key("envelope").begin_object();
+  write_column(j, "depth", e.depth);
+  for (const auto& [name, column] :
+       {std::pair<std::string_view, const EnvelopeColumn*>{"deflection", &e.deflection},
+        {"moment", &e.moment},
+        {"shear", &e.shear}}) {
+    j.key(name).begin_object();
+    write_column(j, "max", column->max);
+    write_column(j, "max_stage", column->max_stage);
+    write_column(j, "min", column->min);
+    write_column(j, "min_stage", column->min_stage);
+    j.end_object();
+  }
+  j.end_object();
+}
+
 int unit_of(const PlotData& data) {
   for (const PlotProblem& p : data.problems) {
     if (p.result && (p.result->unit == 1 || p.result->unit == 2)) return p.result->unit;
@@ -377,6 +397,7 @@ std::string fill_template(std::string_view page, const std::string& title,
       out.append("/*\n").append(kPlotLicence).append("*/\n").append(kPlotJs);
     } else if (mark == "VIEW") {
       append_module(out, kDrawJs);
+      append_module(out, kEnvelopeJs);
       append_module(out, kViewJs);
     } else {
       out.append(page.substr(at, end - at + 1));
@@ -481,12 +502,17 @@ Page build_page(const RunPageSource& source) {
   Json j;
   j.begin_object();
   j.key("file").value(source.input_name);
+  j.key("input").value(true);  // drawn from the analysis of this input
   j.key("report");
   source.report_name ? j.value(*source.report_name) : j.null();
   write_vocabulary(j, unit);
   j.key("problems").begin_array();
   for (const ProblemResult& p : a.problems) write_result(j, p);
   j.end_array();
+  const auto staged =
+      std::count_if(a.problems.begin(), a.problems.end(),
+                    [](const ProblemResult& p) { return !p.stations.depth.empty(); });
+  if (staged > 1) write_envelope(j, stage_envelope(a.problems));
   write_list(j, "missing", page.missing);
   write_list(j, "notes", {});
   j.end_object();

@@ -136,6 +136,7 @@ async function openPage(browser, file, { screenshot, download } = {}) {
       })(),
       extended: document.querySelector("[data-extended]")?.dataset.extended,
       caption: document.querySelector("[data-operating]")?.textContent || "",
+      envelope: q("#envelope [data-envelope]").map((c) => ({ key: c.dataset.envelope, curves: +c.dataset.curves, sides: +c.dataset.sides, labels: [...c.querySelectorAll("text[data-side]")].map((t) => ({ side: t.dataset.side, value: +t.dataset.value })) })),
       summaryNumbers: q("#summary [data-summary]").map((td) => ({ text: td.textContent.split(" ")[0], value: +td.dataset.value, key: td.dataset.summary, depth: +td.dataset.depth, problem: td.closest("tr").dataset.problem })),
     };
   })()`);
@@ -255,6 +256,20 @@ async function checkExample(browser, example, outDir, screenshots) {
     check(f.sketch, `${name}: no wall sketch`);
     for (const p of f.panels) check(p.series === runs.length, `${name}: panel ${p.key} has ${p.series} series, expected ${runs.length}`);
     check(/Station \d+, depth/.test(f.hover || ""), `${name}: hovering the moment panel shows no station values (${JSON.stringify(f.hover)})`);
+  }
+  // A staged run: the envelope over its stage curves, whose largest value is
+  // the largest of the stages' (the report's tables).
+  check(f.envelope.length === (runs.length > 1 ? 3 : 0), `${name}: ${f.envelope.length} envelope charts for ${runs.length} stages`);
+  for (const c of f.envelope) {
+    check(c.curves === runs.length && c.sides === 2, `${name}: envelope of ${c.key} has ${c.curves} stage curves and ${c.sides} sides`);
+    if (c.key !== "moment") continue;
+    const largest = Math.max(...tables.map((rows) => Math.max(...rows.map((r) => r[REPORT_COLUMN.moment]))));
+    const smallest = Math.min(...tables.map((rows) => Math.min(...rows.map((r) => r[REPORT_COLUMN.moment]))));
+    const top = c.labels.find((l) => l.side === "max");
+    const bottom = c.labels.find((l) => l.side === "min");
+    // Each side is labelled at its largest magnitude: the larger of the two is the stages' largest.
+    const labelled = top && bottom ? Math.max(Math.abs(top.value), Math.abs(bottom.value)) : NaN;
+    check(sameToFourDigits(labelled, Math.max(largest, -smallest)), `${name}: envelope labels ${JSON.stringify(c.labels)}, stages from ${smallest} to ${largest}`);
   }
   check(tables.length === runs.length, `${name}: ${tables.length} station tables in the report, ${runs.length} in the plot data file`);
   const labelled = new Map(f.extremes.map((e) => [e.panel + "|" + e.stage, num(e.text)]));
