@@ -14,6 +14,8 @@
 //   report, plot, monitor      texts to produce (default true)
 //   handoffs                   the p-y and earth-pressure hand-off texts (default false)
 //   results                    the structured results (default true)
+//   activeLoadOnce             the method options of korven::MethodOptions
+//   supportsOnDeflectedWall    (default false, the engine's standard method)
 //   clock                      the report frame's date and time: a Date (its local
 //                              time) or [year, month 1-12, day, hour, minute, second];
 //                              default the machine's clock

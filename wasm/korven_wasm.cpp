@@ -153,6 +153,9 @@ korven::AnalysisOptions options_of(const val& options) {
   o.monitor = flag(options, "monitor", o.monitor);
   o.handoffs = flag(options, "handoffs", o.handoffs);
   o.results = flag(options, "results", o.results);
+  o.method.active_load_once = flag(options, "activeLoadOnce", o.method.active_load_once);
+  o.method.supports_on_deflected_wall =
+      flag(options, "supportsOnDeflectedWall", o.method.supports_on_deflected_wall);
   o.version = name_option(options, "version", o.version);
   o.input_name = name_option(options, "inputName", o.input_name);
   o.report_name = name_option(options, "reportName", o.report_name);

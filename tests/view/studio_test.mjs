@@ -46,10 +46,10 @@ function native(deck, outDir) {
 
 // The summary lines as the CLI prints them: "max deflection 1.476 in at 0 ft,
 // max moment 2.336e+05 lb-in at 17 ft".
-function nativeLine(deck, outDir) {
+function nativeLine(deck, outDir, flags = []) {
   let out;
   try {
-    out = execFileSync(korven, ["run", deck, "--out", outDir, "--quiet"], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    out = execFileSync(korven, ["run", deck, "--out", outDir, "--quiet", ...flags], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
   } catch (e) {
     out = e.stdout || "";
   }
@@ -295,6 +295,21 @@ async function main() {
   fs.writeFileSync(deeper, f.deck);
   const deeperLine = nativeLine(deeper, outDir);
   check(deeperLine && asPrinted(rows[0].moment, deeperLine.moment), `excavation 13 ft: page ${rows[0].moment}, CLI ${deeperLine?.moment}`);
+
+  // 2b. The method switches: the active load counted once below the cut takes
+  // load off the wall, as the CLI's flag does; switched off, the moment is back.
+  console.log("forms: active load counted once");
+  await page.click("#method-active-load-once");
+  await page.settled();
+  rows = await page.summary();
+  const once = nativeLine(deeper, outDir, ["--active-load-once"]);
+  check(once && rows.length === 1 && asPrinted(rows[0].moment, once.moment) && Math.abs(rows[0].moment) < Math.abs(deeperLine.moment), `active load once: page ${rows[0]?.moment}, CLI ${once?.moment}, counted twice ${deeperLine?.moment}`);
+  const report = await page.eval("window.korvenStudio.state.lastGood.result.report");
+  check(/ACTIVE LOAD/i.test(report || ""), "active load once: the report does not say so under the heading");
+  await page.click("#method-active-load-once");
+  await page.settled();
+  rows = await page.summary();
+  check(rows.length === 1 && asPrinted(rows[0].moment, deeperLine.moment), `active load once switched off: page ${rows[0]?.moment}, CLI ${deeperLine?.moment}`);
 
   // 3. An impossible value: the field says so, the charts stay, out of date.
   console.log("forms: impossible value");

@@ -25,6 +25,8 @@ const state = {
   shownId: 0,
   vocabulary: null,
   timings: [],
+  // The engine's method options; off is the standard method.
+  method: { activeLoadOnce: false, supportsOnDeflectedWall: false },
 };
 
 // ------------------------------------------------------------------ helpers
@@ -395,7 +397,7 @@ function schedule() {
   const id = ++state.runId;
   state.editAt = performance.now();
   timer = setTimeout(() => {
-    worker.postMessage({ type: "run", id, deck: state.deck, clock: page.clock || undefined, inputName: state.name + ".dat", reportName: state.name + ".out", plotName: state.name + ".plt", version: page.version, design: designPanel.job(state.deck) });
+    worker.postMessage({ type: "run", id, deck: state.deck, clock: page.clock || undefined, inputName: state.name + ".dat", reportName: state.name + ".out", plotName: state.name + ".plt", version: page.version, method: state.method, design: designPanel.job(state.deck) });
     document.body.setAttribute("data-busy", "1");
   }, DEBOUNCE_MS);
 }
@@ -510,10 +512,26 @@ exportButton("export-report", () => state.lastGood && { text: state.lastGood.res
 exportButton("export-plot", () => state.lastGood && { text: state.lastGood.result.plot, name: state.name + ".plt", type: "text/plain" });
 exportButton("export-json", () => state.lastGood && { text: JSON.stringify(jsonSummary(state.lastGood.result), null, 2) + "\n", name: state.name + ".json", type: "application/json" });
 
+// ------------------------------------------------------------------ method
+
+const METHOD_SWITCHES = { activeLoadOnce: "method-active-load-once", supportsOnDeflectedWall: "method-supports-on-deflected-wall" };
+
+function showMethod() {
+  for (const [key, id] of Object.entries(METHOD_SWITCHES)) document.getElementById(id).checked = !!state.method[key];
+}
+
+for (const [key, id] of Object.entries(METHOD_SWITCHES)) {
+  document.getElementById(id).addEventListener("change", (event) => {
+    state.method = { ...state.method, [key]: event.target.checked };
+    saveSession();
+    schedule();
+  });
+}
+
 // ------------------------------------------------------------------ session
 
 function session() {
-  return { format: "korven-studio-session/1", name: state.name, mode: state.mode, wall: state.wall, deck: state.deck, design: designPanel.request() };
+  return { format: "korven-studio-session/1", name: state.name, mode: state.mode, wall: state.wall, deck: state.deck, design: designPanel.request(), method: state.method };
 }
 
 function saveSession() {
@@ -529,6 +547,8 @@ function restore(s) {
   state.name = s.name || "wall";
   if (s.wall) state.wall = { ...defaultWall(s.wall.units), ...s.wall };
   designPanel.setRequest(s.design);
+  state.method = { activeLoadOnce: false, supportsOnDeflectedWall: false, ...(s.method || {}) };
+  showMethod();
   renderForms();
   if (s.mode === "deck") {
     setMode("deck", "The deck was edited by hand; the forms no longer write it.");

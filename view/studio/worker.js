@@ -35,7 +35,7 @@ function runLatest() {
   pending = null;
   const started = performance.now();
   try {
-    const options = engineOptions({ clock: job.clock || undefined, inputName: job.inputName, reportName: job.reportName, plotName: job.plotName, version: job.version });
+    const options = engineOptions({ clock: job.clock || undefined, inputName: job.inputName, reportName: job.reportName, plotName: job.plotName, version: job.version, ...(job.method || {}) });
     const result = engine.analyse(latin1Bytes(job.deck), options);
     if (result.internal_error !== undefined) throw new Error(result.internal_error);
     postMessage({ type: "result", id: job.id, result, ms: performance.now() - started });
