@@ -70,10 +70,10 @@ def test_the_curve_capacity_is_named():
 
 
 def test_the_example_writes_its_deck_and_holds_the_benchmark():
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "subgrade_wall", ROOT / "examples" / "python" / "subgrade_wall.py")
-    example = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(example)
+    example = importlib.util.module_from_spec(found)
+    found.loader.exec_module(example)
     built = example.wall_deck()
     assert built == kd.read_file(ROOT / "examples" / "subgrade-anchored-wall.dat")
     assert len(built.problems[1].user_curves) <= kd.MAX_USER_CURVES
