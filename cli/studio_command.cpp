@@ -6,7 +6,9 @@
 // writes beside it.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,13 +60,31 @@ std::optional<std::string> read_whole(const fs::path& p, std::string& why) {
   return std::move(text).str();
 }
 
-// Where the page may be, in the order looked at.
+// Where the page may be, in the order looked at: beside the tool, then in the
+// system's shared-data folders (XDG_DATA_DIRS), where a tool whose own path is
+// unknown (no /proc in a chroot) still finds its installation's page.
 std::vector<fs::path> page_places() {
-  const fs::path exe = executable_path();
-  if (exe.empty()) return {};
-  const fs::path bin = exe.parent_path();
-  return {bin.parent_path() / "share" / "korven" / kPageName,
-          bin.parent_path() / "web" / kPageName};
+  std::vector<fs::path> places;
+  if (const fs::path exe = executable_path(); !exe.empty()) {
+    const fs::path prefix = exe.parent_path().parent_path();
+    places.push_back(prefix / "share" / "korven" / kPageName);
+    places.push_back(prefix / "web" / kPageName);
+  }
+#if !defined(_WIN32)
+  const char* set = std::getenv("XDG_DATA_DIRS");
+  const std::string dirs = set != nullptr && *set != '\0' ? set : "/usr/local/share:/usr/share";
+  std::size_t from = 0;
+  while (from <= dirs.size()) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    const fs::path dir = dirs.substr(from, to - from);
+    const fs::path place = dir / "korven" / kPageName;
+    if (dir.is_absolute() && std::find(places.begin(), places.end(), place) == places.end()) {
+      places.push_back(place);
+    }
+    from = to + 1;
+  }
+#endif
+  return places;
 }
 
 // The deck as the page's worker hands it to the engine: a string whose character

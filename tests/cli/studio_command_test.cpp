@@ -35,9 +35,11 @@ fs::path install(const HostDir& host, const std::string& prefix, const std::stri
   return bin / "korven";
 }
 
-// Runs `korven ARGS` in the host's folder.
+// Runs `korven ARGS` in the host's folder, with the host's xdg/ as the system's
+// only shared-data folder.
 CliOutcome studio(const HostDir& host, const fs::path& korven, const std::string& args) {
-  const std::string cmd = "cd '" + host.dir().string() + "' && '" + korven.string() + "' " + args +
+  const std::string cmd = "cd '" + host.dir().string() + "' && XDG_DATA_DIRS='" +
+                          host.path("xdg").string() + "' '" + korven.string() + "' " + args +
                           " > stdout.txt 2> stderr.txt";
   const int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(host.path("stdout.txt")),
@@ -73,6 +75,18 @@ TEST(StudioCommand, WritesThePageWithTheDeckAsInertJson) {
   EXPECT_EQ(read_file(host.path("pages/w.html")), read_file(host.path("wall-studio.html")));
 }
 
+TEST(StudioCommand, AToolWithoutThePageBesideItFindsTheSystemsPage) {
+  HostDir host("studio_xdg");
+  const fs::path bare = install(host, "bare", nullptr);
+  fs::create_directories(host.path("xdg/korven"));
+  host.write("xdg/korven/korven-studio.html", kHead + "null" + kTail);
+  host.write("wall.dat", "deck\n");
+  const CliOutcome o = studio(host, bare, "studio wall.dat");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(read_file(host.path("wall-studio.html")),
+            kHead + R"({"name":"wall.dat","text":"deck\n"})" + kTail);
+}
+
 TEST(StudioCommand, RefusalsSayWhyAndWriteNothing) {
   HostDir host("studio_refusals");
   const std::string page = kHead + "null" + kTail;
@@ -96,7 +110,8 @@ TEST(StudioCommand, RefusalsSayWhyAndWriteNothing) {
       {bare, "studio wall.dat", 69,
        "not installed with this korven; looked for:\n  " +
            host.path("bare/share/korven/korven-studio.html").string() + "\n  " +
-           host.path("bare/web/korven-studio.html").string() + "\n"},
+           host.path("bare/web/korven-studio.html").string() + "\n  " +
+           host.path("xdg/korven/korven-studio.html").string() + "\n"},
       {other, "studio wall.dat", 69, "is not the studio page"},
   };
   for (const Case& c : cases) {
