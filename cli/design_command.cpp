@@ -1,14 +1,10 @@
 // `korven design`: the design checks of one deck, printed and written beside it.
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +13,7 @@
 #include "design_summary.h"
 #include "help.h"
 #include "korven/design.h"
+#include "platform.h"
 
 namespace fs = std::filesystem;
 
@@ -30,33 +27,17 @@ struct DesignSettings {
   int jobs = 0;  // 0: the machine's cores
 };
 
-std::optional<std::string> read_whole(const fs::path& p, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) {
-    why = "is a directory";
-    return std::nullopt;
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
-}
-
 ExitStatus run_design(const DesignSettings& s) {
   std::string why;
   const fs::path deck_path = s.deck;
-  const std::optional<std::string> text = read_whole(deck_path, why);
+  const std::optional<std::string> text = read_file_whole(deck_path, why);
   if (!text) {
     std::cerr << "korven: cannot read input data file '" << s.deck << "': " << why << '\n';
     return ExitStatus::NoInput;
   }
   DesignRequest request;
   if (!s.request.empty()) {
-    const std::optional<std::string> json = read_whole(s.request, why);
+    const std::optional<std::string> json = read_file_whole(s.request, why);
     if (!json) {
       std::cerr << "korven: cannot read design request '" << s.request << "': " << why << '\n';
       return ExitStatus::NoInput;

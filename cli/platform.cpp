@@ -1,7 +1,11 @@
 #include "platform.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -48,6 +52,26 @@ std::filesystem::path executable_path() {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : self;
 #endif
+}
+
+std::optional<std::string> read_file_whole(const std::filesystem::path& p, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(p, ec)) {
+    why = "is a directory";
+    return std::nullopt;
+  }
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    why = "read error";
+    return std::nullopt;
+  }
+  return std::move(text).str();
 }
 
 }  // namespace korven::cli

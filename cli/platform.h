@@ -2,6 +2,8 @@
 // What the command-line tool needs from the operating system, on POSIX and on Windows.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "korven/run.h"
 
@@ -15,5 +17,9 @@ bool stderr_is_terminal();
 
 // The running executable's own file; empty when the system does not say.
 std::filesystem::path executable_path();
+
+// The whole content of a file, bytes as they are; none with `why` set ("is a
+// directory", the system's reason) when it cannot be read.
+std::optional<std::string> read_file_whole(const std::filesystem::path& p, std::string& why);
 
 }  // namespace korven::cli

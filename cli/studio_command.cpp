@@ -7,16 +7,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,26 +35,6 @@ constexpr std::string_view kDeckElement =
 struct StudioSettings {
   std::string deck, output;
 };
-
-std::optional<std::string> read_whole(const fs::path& p, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) {
-    why = "is a directory";
-    return std::nullopt;
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    why = "read error";
-    return std::nullopt;
-  }
-  return std::move(text).str();
-}
 
 // Where the page may be, in the order looked at: beside the tool, then in the
 // system's shared-data folders (XDG_DATA_DIRS), where a tool whose own path is
@@ -119,7 +95,7 @@ ExitStatus write_studio(const StudioSettings& s) {
   std::string why;
   std::optional<std::string> deck;
   if (!s.deck.empty()) {
-    deck = read_whole(s.deck, why);
+    deck = read_file_whole(s.deck, why);
     if (!deck) {
       std::cerr << "korven: cannot read input data file '" << s.deck << "': " << why << '\n';
       return ExitStatus::NoInput;
@@ -140,7 +116,7 @@ ExitStatus write_studio(const StudioSettings& s) {
     std::cerr << "The WebAssembly build writes it: cmake --workflow --preset wasm\n";
     return ExitStatus::Unavailable;
   }
-  std::optional<std::string> page = read_whole(*source, why);
+  std::optional<std::string> page = read_file_whole(*source, why);
   const std::size_t open = page ? page->find(kDeckElement) : std::string::npos;
   const std::size_t start = open == std::string::npos ? open : open + kDeckElement.size();
   const std::size_t end = open == std::string::npos ? open : page->find("</script>", start);

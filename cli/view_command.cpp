@@ -1,19 +1,16 @@
 // `korven view`: the page of charts of a plot data file.
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "atomic_files.h"
 #include "command.h"
 #include "help.h"
+#include "platform.h"
 #include "view/page.h"
 
 namespace fs = std::filesystem;
@@ -22,26 +19,6 @@ namespace korven::cli {
 
 namespace {
 
-std::optional<std::string> read_text(const fs::path& p, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) {
-    why = "is a directory";
-    return std::nullopt;
-  }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    why = "read error";
-    return std::nullopt;
-  }
-  return std::move(text).str();
-}
-
 struct ViewSettings {
   std::string plot, html, report;  // html and report empty: beside the plot
 };
@@ -49,7 +26,7 @@ struct ViewSettings {
 // The page of `plot`, with facts from `report` when it exists, replacing `html` whole.
 ExitStatus write_page(const fs::path& plot, const fs::path& report, const fs::path& html) {
   std::string why;
-  std::optional<std::string> plot_text = read_text(plot, why);
+  std::optional<std::string> plot_text = read_file_whole(plot, why);
   if (!plot_text) {
     std::cerr << "korven: cannot read plot data file '" << plot.string() << "': " << why << '\n';
     return ExitStatus::NoInput;
@@ -64,7 +41,7 @@ ExitStatus write_page(const fs::path& plot, const fs::path& report, const fs::pa
   source.plot_name = plot.filename().string();
   source.plot_text = std::move(*plot_text);
   if (fs::is_regular_file(report, ec)) {
-    source.report_text = read_text(report, why);
+    source.report_text = read_file_whole(report, why);
     if (source.report_text) source.report_name = report.filename().string();
   }
   const view::Page page = view::build_page(source);
