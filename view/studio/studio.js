@@ -26,6 +26,7 @@ const state = {
   shownId: 0,
   vocabulary: null,
   timings: [],
+  writing: 0, // the change whose subgrade soil the worker is writing
   // The engine's method options; off is the standard method.
   method: { activeLoadOnce: false, supportsOnDeflectedWall: false },
 };
@@ -389,18 +390,21 @@ function changed() {
     return;
   }
   const job = deckJob(state.wall);
-  state.deck = job.deck;
   if (job.soil) {
-    // The worker's module writes the subgrade soil into the deck first.
-    worker.postMessage({ type: "subgrade", id: ++state.runId, deck: job.deck, soil: job.soil });
+    // The worker's module writes the subgrade soil into the deck; the run waits for it.
+    clearTimeout(timer);
+    state.writing = ++state.runId;
+    worker.postMessage({ type: "subgrade", id: state.writing, deck: job.deck, soil: job.soil });
     return;
   }
+  state.deck = job.deck;
   showDeck(state.deck, 0);
   schedule();
 }
 
 function subgradeWritten(m) {
-  if (m.id !== state.runId) return;
+  if (m.id !== state.runId || state.mode !== "forms") return;
+  state.writing = 0;
   const note = showSubgradeNote(formsRoot, m, state.wall.stages.length);
   if (m.error) {
     showErrors([note], "form");
@@ -414,6 +418,7 @@ function subgradeWritten(m) {
 }
 
 function schedule() {
+  if (state.mode === "forms" && state.writing && state.writing === state.runId) return; // runs once written
   clearTimeout(timer);
   const id = ++state.runId;
   state.editAt = performance.now();

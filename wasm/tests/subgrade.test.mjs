@@ -80,9 +80,9 @@ test('the Dublin wall: the curves and pressure table of the Python deck builder'
   const out = korven.subgrade(example, DUBLIN);
   assert.equal(out.error, undefined, JSON.stringify(out.error));
   sameValues(out.deck, example);
-  // Stage 2 cuts to 8.5 m: 169 stations above the cut leave 31 curves for
-  // the 54 below it, every other station (the example's note).
-  assert.deepEqual(out.problems.map((p) => [p.problem, p.curves, p.spacing]), [[1, 133, 1], [2, 200, 2]]);
+  // 223 increments outrun the 200 curves in both stages: below the cut a
+  // curve every other station (stage 2: 169 above the cut, 29 below).
+  assert.deepEqual(out.problems.map((p) => [p.problem, p.curves, p.spacing]), [[1, 133, 2], [2, 198, 2]]);
   assert.ok(out.problems.every((p) => p.pressure_rows === 6));
   // One problem alone leaves the other as it was.
   const second = korven.subgrade(example, DUBLIN, 2);
@@ -111,7 +111,8 @@ test('soil the generator cannot write gives its message; the module works on', (
     [gap, /retained side: no layer from 240 to the tip at 360/],
     [{ ...LAYERED, excavation: { layers: [{ top: 0, bottom: 360, gamma: 0.07, modulus: 50, ka: 0.5, k0: 0.4, kp: 3 }] } },
      /excavation layer at 0: needs 0 <= KA <= K0 <= KP/],
-    [{ ...LAYERED, max_curves: 20 }, /more than the 20 user p-y curves a deck holds/],
+    // 12 stations above the cut leave none of 12 curves for those below it.
+    [{ ...LAYERED, max_curves: 12 }, /need 12 p-y curves above the excavation level and at least 4 below it, more than the 12 user p-y curves a deck holds/],
   ];
   for (const [soil, message] of cases) {
     const out = korven.subgrade(deck, soil);
@@ -119,6 +120,11 @@ test('soil the generator cannot write gives its message; the module works on', (
     assert.match(out.error.message, message);
     assert.equal(out.error.problem, 1);
   }
+  // Room for 8 of the 19 stations below the cut (12 to 30): the end pairs
+  // 12, 13 and 29, 30 and between them every third (9 curves) is too many,
+  // every fourth (17, 21, 25) fits.
+  const spaced = korven.subgrade(deck, { ...LAYERED, max_curves: 20 });
+  assert.deepEqual(spaced.problems.map((p) => [p.curves, p.spacing]), [[12 + 7, 4]]);
   const refused = korven.subgrade('a title\n1 0 x\n', LAYERED);
   assert.ok(refused.error.line > 0 && refused.error.message, JSON.stringify(refused.error));
   assert.ok(korven.subgrade(deck, LAYERED).deck);
