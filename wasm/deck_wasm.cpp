@@ -63,9 +63,9 @@ val read_deck(const std::string& input) {
   val out = val::object();
   out.set("records", records);
   if (deck.error) {
-    out.set("error", korven::js::deck_error(korven::latin1_to_utf8(deck.error->message),
-                                            deck.error->line,
-                                            korven::latin1_to_utf8(deck.error->group)));
+    out.set("error",
+            korven::js::deck_error(korven::latin1_to_utf8(deck.error->message), deck.error->line,
+                                   korven::latin1_to_utf8(deck.error->group)));
   } else {
     out.set("error", val::null());
   }
@@ -129,8 +129,8 @@ korven::subgrade::Side side_of(const val& s) {
     layer.gamma_saturated = l["gamma_saturated"].as<double>();
     layer.modulus = l["modulus"].as<double>();
     layer.modulus_gradient = l["modulus_gradient"].as<double>();
-    layer.coefficients =
-        named<korven::subgrade::Coefficients>(l["coefficients"], korven::subgrade::kCoefficientsNames);
+    layer.coefficients = named<korven::subgrade::Coefficients>(
+        l["coefficients"], korven::subgrade::kCoefficientsNames);
     layer.ka = l["ka"].as<double>();
     layer.kp = l["kp"].as<double>();
     layer.k0 = l["k0"].as<double>();
@@ -151,8 +151,8 @@ korven::subgrade::Soil soil_of(const val& s) {
   soil.retained_ground = s["retained_ground"].as<double>();
   soil.width = s["width"].as<double>();
   soil.unit_weight_water = s["unit_weight_water"].as<double>();
-  soil.surcharge_mode =
-      named<korven::subgrade::SurchargeMode>(s["surcharge_mode"], korven::subgrade::kSurchargeModeNames);
+  soil.surcharge_mode = named<korven::subgrade::SurchargeMode>(
+      s["surcharge_mode"], korven::subgrade::kSurchargeModeNames);
   soil.max_curves = s["max_curves"].as<int>();
   return soil;
 }

@@ -131,8 +131,8 @@ korven::subgrade::Side side_of(const json& s) {
     layer.gamma_saturated = l.at("gamma_saturated");
     layer.modulus = l.at("modulus");
     layer.modulus_gradient = l.at("modulus_gradient");
-    layer.coefficients = named<korven::subgrade::Coefficients>(l.at("coefficients"),
-                                                              korven::subgrade::kCoefficientsNames);
+    layer.coefficients = named<korven::subgrade::Coefficients>(
+        l.at("coefficients"), korven::subgrade::kCoefficientsNames);
     layer.ka = l.at("ka");
     layer.kp = l.at("kp");
     layer.k0 = l.at("k0");

@@ -238,7 +238,7 @@ function drawSketch() {
     if (!isFinite(l.top) || !isFinite(l.bottom)) return;
     svg.append(svgEl("rect", { x: 10, y: y(l.top * toDepth), width: W - 60, height: Math.max(0, (l.bottom - l.top) * toDepth * scale), fill: colors[(((l.type - 1) % 7) + 7) % 7], opacity: 0.8 }));
     const model = SOIL_MODELS.find((m) => m.code === l.type);
-    svg.append(svgEl("text", { x: 14, y: y(l.top * toDepth) + 12, "font-size": 10, fill: "#444" }, model ? model.name : "type " + l.type));
+    svg.append(svgEl("text", { x: 14, y: y(l.top * toDepth) + 12, "font-size": 10, fill: "#444" }, model ? model.name : l.name || "type " + l.type));
   });
   const cx = (W - 50) / 2 + 10;
   const lastStage = w.stages[w.stages.length - 1];

@@ -162,7 +162,7 @@ export function sketchWall(wall) {
   if (!subgradeChosen(wall)) return wall;
   const s = wall.subgrade;
   const water = (side) => (side.water_table ? side.water : NaN);
-  return { ...wall, layers: s.retained.layers.map((l) => ({ type: 0, top: l.top, bottom: l.bottom })), site: { ...wall.site, waterBackfill: water(s.retained), waterExcavation: water(s.excavation) } };
+  return { ...wall, layers: s.retained.layers.map((l, i) => ({ type: 0, name: "subgrade #" + (i + 1), top: l.top, bottom: l.bottom })), site: { ...wall.site, waterBackfill: water(s.retained), waterExcavation: water(s.excavation) } };
 }
 
 // ------------------------------------------------------------------ the form
