@@ -1,26 +1,29 @@
 // The deck side of the engine for JavaScript: korven::read_deck as plain
-// objects, the description of every record of a deck and the outcome words,
-// so that the studio's forms and import take them from the engine, not from
-// copies. Texts cross as Latin-1, as in korven_wasm.cpp.
+// objects, the description of every record of a deck, the outcome words and
+// the subgrade-reaction layers written into a deck, so that the studio's forms
+// and import take them from the engine, not from copies. Texts cross as
+// Latin-1, as in korven_wasm.cpp.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "js_values.h"
 #include "korven/deck.h"
 #include "korven/deck_fields.h"
 #include "korven/outcomes.h"
+#include "korven/subgrade.h"
 #include "korven/text.h"
 
 namespace {
 
 using emscripten::val;
-
-val text(std::string_view s) {
-  return val(korven::latin1_to_utf8(s));
-}
+using korven::js::text;
 
 val field_of(const korven::DeckField& f) {
   val o = val::object();
@@ -60,11 +63,9 @@ val read_deck(const std::string& input) {
   val out = val::object();
   out.set("records", records);
   if (deck.error) {
-    val e = val::object();
-    e.set("message", text(deck.error->message));
-    e.set("line", deck.error->line);
-    e.set("group", text(deck.error->group));
-    out.set("error", e);
+    out.set("error",
+            korven::js::deck_error(korven::latin1_to_utf8(deck.error->message), deck.error->line,
+                                   korven::latin1_to_utf8(deck.error->group)));
   } else {
     out.set("error", val::null());
   }
@@ -109,9 +110,98 @@ val outcome_names() {
   return out;
 }
 
+// The soil as korven.mjs hands it over: already checked, every key present.
+template <class E, std::size_t N>
+E named(const val& v, const std::string_view (&names)[N]) {
+  const std::string name = v.as<std::string>();
+  return static_cast<E>(std::distance(std::begin(names), std::find(names, names + N, name)));
+}
+
+korven::subgrade::Side side_of(const val& s) {
+  korven::subgrade::Side side;
+  const val layers = s["layers"];
+  for (int i = 0, n = layers["length"].as<int>(); i < n; ++i) {
+    const val l = layers[i];
+    korven::subgrade::Layer layer;
+    layer.top = l["top"].as<double>();
+    layer.bottom = l["bottom"].as<double>();
+    layer.gamma = l["gamma"].as<double>();
+    layer.gamma_saturated = l["gamma_saturated"].as<double>();
+    layer.modulus = l["modulus"].as<double>();
+    layer.modulus_gradient = l["modulus_gradient"].as<double>();
+    layer.coefficients = named<korven::subgrade::Coefficients>(
+        l["coefficients"], korven::subgrade::kCoefficientsNames);
+    layer.ka = l["ka"].as<double>();
+    layer.kp = l["kp"].as<double>();
+    layer.k0 = l["k0"].as<double>();
+    layer.phi = l["phi"].as<double>();
+    layer.delta = l["delta"].as<double>();
+    layer.c = l["c"].as<double>();
+    side.layers.push_back(layer);
+  }
+  if (!s["water"].isNull()) side.water = s["water"].as<double>();
+  side.surcharge = s["surcharge"].as<double>();
+  return side;
+}
+
+korven::subgrade::Soil soil_of(const val& s) {
+  korven::subgrade::Soil soil;
+  soil.retained = side_of(s["retained"]);
+  soil.excavation = side_of(s["excavation"]);
+  soil.retained_ground = s["retained_ground"].as<double>();
+  soil.width = s["width"].as<double>();
+  soil.unit_weight_water = s["unit_weight_water"].as<double>();
+  soil.surcharge_mode = named<korven::subgrade::SurchargeMode>(
+      s["surcharge_mode"], korven::subgrade::kSurchargeModeNames);
+  soil.max_curves = s["max_curves"].as<int>();
+  return soil;
+}
+
+// `input` holds the bytes of a deck; the soil goes into problem `problem`, or
+// into every problem for 0. {deck, problems: [{problem, curves, pressure_rows,
+// spacing}]}, or {error: {message, line, group, problem}} for a deck the
+// engine refuses or soil the generator cannot write.
+val subgrade(const std::string& input, const val& soil, int problem) {
+  val out = val::object();
+  korven::Deck deck = korven::read_deck(input);
+  if (deck.error) {
+    val e = korven::js::deck_error(korven::latin1_to_utf8(deck.error->message), deck.error->line,
+                                   korven::latin1_to_utf8(deck.error->group));
+    e.set("problem", 0);
+    out.set("error", e);
+    return out;
+  }
+  int last = 0;
+  for (const korven::DeckRecord& r : deck.records) last = std::max(last, r.problem);
+  const korven::subgrade::Soil s = soil_of(soil);
+  val problems = val::array();
+  int p = problem > 0 ? problem : 1;
+  try {
+    for (; p <= (problem > 0 ? problem : last); ++p) {
+      const korven::subgrade::Result r = korven::subgrade::apply(deck, p, s);
+      val o = val::object();
+      o.set("problem", p);
+      o.set("curves", static_cast<int>(r.curves.size()));
+      o.set("pressure_rows", static_cast<int>(r.pressures.size()));
+      o.set("spacing", r.spacing);
+      problems.call<void>("push", o);
+    }
+    p = 0;
+    out.set("deck", text(korven::write_deck(deck)));
+  } catch (const std::invalid_argument& e) {
+    val error = korven::js::deck_error(e.what(), 0, "");
+    error.set("problem", p);
+    out.set("error", error);
+    return out;
+  }
+  out.set("problems", problems);
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(korven_deck) {
+  emscripten::function("subgrade", &subgrade);
   emscripten::function("read_deck", &read_deck);
   emscripten::function("deck_description", &deck_description);
   emscripten::function("outcome_names", &outcome_names);

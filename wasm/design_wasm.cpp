@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "js_values.h"
 #include "korven/design.h"
 #include "korven/outcomes.h"
 #include "korven/text.h"
@@ -157,11 +158,7 @@ val design(const std::string& input, const val& request) {
     const korven::Design d = korven::design(input, request_of(request));
     out.set("refused", d.refused);
     if (d.refused) {
-      val e = val::object();
-      e.set("message", d.error);  // UTF-8 from the engine
-      e.set("line", d.error_line);
-      e.set("group", d.error_group);
-      out.set("error", e);
+      out.set("error", korven::js::deck_error(d.error, d.error_line, d.error_group));  // UTF-8
       return out;
     }
     out.set("unit_system", d.unit_system);

@@ -42,6 +42,16 @@
 // one throws a RangeError naming what is wrong. The result has the keys of
 // `korven design --json` but `deck`, the envelopes' columns as typed arrays.
 
+// `subgrade(text, soil, problem)` writes subgrade-reaction layers into a deck
+// with korven/subgrade.h, as the Python deck builder does: user p-y curves and
+// a specified pressure table in problem `problem` (default every problem).
+// `soil` has the keys of korven.deck.SubgradeSoil, the choices as words
+// (coefficients "given", "rankine" or "coulomb"; surcharge_mode "overburden"
+// or "active pressure"); a soil object that is not one throws a RangeError.
+// The result is {deck, problems: [{problem, curves, pressure_rows, spacing}]},
+// or {error: {message, line, group, problem}} for a deck the engine refuses or
+// soil that cannot be written (a gap between layers, more curves than fit).
+
 // The input's characters as Latin-1 bytes, the engine's encoding; a character
 // beyond Latin-1 cannot be in a deck and reads as '?'.
 export function latin1Bytes(text) {
@@ -136,6 +146,72 @@ export function designRequest(request = {}) {
   };
 }
 
+const SOIL_KEYS = ['retained', 'excavation', 'retained_ground', 'width', 'unit_weight_water',
+                   'surcharge_mode', 'max_curves'];
+const SIDE_KEYS = ['layers', 'water', 'surcharge'];
+const LAYER_NUMBERS = ['top', 'bottom', 'gamma', 'gamma_saturated', 'modulus', 'modulus_gradient',
+                       'ka', 'kp', 'k0', 'phi', 'delta', 'c'];
+export const SUBGRADE_COEFFICIENTS = ['given', 'rankine', 'coulomb'];
+export const SUBGRADE_SURCHARGE_MODES = ['overburden', 'active pressure'];
+
+function plainObject(value, what) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) throw new RangeError(`${what} is not an object`);
+  return value;
+}
+
+function knownKeys(object, keys, what) {
+  for (const key of Object.keys(object)) {
+    if (!keys.includes(key)) throw new RangeError(`unknown key '${key}' in ${what}`);
+  }
+}
+
+function finite(value, what) {
+  if (typeof value !== 'number' || !Number.isFinite(value)) throw new RangeError(`${what} must be a number`);
+  return value;
+}
+
+function oneOf(value, words, what) {
+  if (!words.includes(value)) throw new RangeError(`${what} is ${words.map((w) => `"${w}"`).join(', ')}, not ${JSON.stringify(value)}`);
+  return value;
+}
+
+function subgradeSide(side, name) {
+  plainObject(side, `the ${name} side`);
+  knownKeys(side, SIDE_KEYS, `the ${name} side`);
+  if (!Array.isArray(side.layers ?? [])) throw new RangeError(`the ${name} side's layers are not a list`);
+  const layers = (side.layers ?? []).map((layer, i) => {
+    const what = `${name} layer ${i + 1}`;
+    plainObject(layer, what);
+    knownKeys(layer, [...LAYER_NUMBERS, 'coefficients'], what);
+    const out = { coefficients: oneOf(layer.coefficients ?? 'given', SUBGRADE_COEFFICIENTS, `${what}: coefficients`) };
+    for (const key of LAYER_NUMBERS) {
+      const required = ['top', 'bottom', 'gamma', 'modulus'].includes(key);
+      out[key] = finite(required ? layer[key] : layer[key] ?? 0, `${what}: ${key}`);
+    }
+    return out;
+  });
+  const water = side.water ?? null;
+  return { layers, water: water === null ? null : finite(water, `the ${name} side's water`), surcharge: finite(side.surcharge ?? 0, `the ${name} side's surcharge`) };
+}
+
+// A soil object with every key, its defaults those of korven.deck.SubgradeSoil.
+// The soil's sense (layers without gaps, KA <= K0 <= KP) is the generator's to judge.
+export function subgradeSoil(soil) {
+  plainObject(soil, 'the subgrade soil');
+  knownKeys(soil, SOIL_KEYS, 'the subgrade soil');
+  const maxCurves = soil.max_curves ?? 200;
+  if (!Number.isInteger(maxCurves) || maxCurves < 1) throw new RangeError('max_curves must be a whole number from 1');
+  return {
+    retained: subgradeSide(soil.retained ?? {}, 'retained'),
+    excavation: subgradeSide(soil.excavation ?? {}, 'excavation'),
+    retained_ground: finite(soil.retained_ground ?? 0, 'retained_ground'),
+    width: finite(soil.width ?? 0, 'width'),
+    unit_weight_water: finite(soil.unit_weight_water ?? 0, 'unit_weight_water'),
+    surcharge_mode: oneOf(soil.surcharge_mode ?? 'overburden', SUBGRADE_SURCHARGE_MODES, 'surcharge_mode'),
+    max_curves: maxCurves,
+  };
+}
+
 // `moduleOptions` go to the factory beside the bytes (e.g. instantiateWasm, to
 // compile the module synchronously).
 export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions = {}) {
@@ -149,6 +225,10 @@ export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions
         throw new Error(`korven engine: ${result.internal_error}`);
       }
       return result;
+    },
+    subgrade(text, soil, problem = 0) {
+      if (!Number.isInteger(problem) || problem < 0) throw new RangeError('the problem is a whole number from 1, or 0 for every problem');
+      return engine.subgrade(latin1Bytes(text), subgradeSoil(soil), problem);
     },
     design(text, request = {}) {
       const result = engine.design(latin1Bytes(text), designRequest(request));

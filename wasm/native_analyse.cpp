@@ -6,7 +6,11 @@
 //       keyed by column name), with the clock and names the tests fix
 //   korven_native_analyse time DECK RUNS [--numbers-only]
 //       milliseconds of each of RUNS analyses, as a JSON array
+//   korven_native_analyse subgrade DECK SOIL_JSON
+//       the deck with the subgrade-reaction soil (every key, as korven.mjs's
+//       subgradeSoil gives it) written into every problem
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -17,7 +21,9 @@
 
 #include "korven/analysis.h"
 #include "korven/columns.h"
+#include "korven/deck.h"
 #include "korven/outcomes.h"
+#include "korven/subgrade.h"
 #include "korven/text.h"
 
 namespace {
@@ -110,9 +116,64 @@ json analysis_of(const korven::Analysis& a) {
               {"problems", std::move(problems)}};
 }
 
+template <class E, std::size_t N>
+E named(const json& v, const std::string_view (&names)[N]) {
+  return static_cast<E>(std::find(names, names + N, v.get<std::string>()) - names);
+}
+
+korven::subgrade::Side side_of(const json& s) {
+  korven::subgrade::Side side;
+  for (const json& l : s.at("layers")) {
+    korven::subgrade::Layer layer;
+    layer.top = l.at("top");
+    layer.bottom = l.at("bottom");
+    layer.gamma = l.at("gamma");
+    layer.gamma_saturated = l.at("gamma_saturated");
+    layer.modulus = l.at("modulus");
+    layer.modulus_gradient = l.at("modulus_gradient");
+    layer.coefficients = named<korven::subgrade::Coefficients>(
+        l.at("coefficients"), korven::subgrade::kCoefficientsNames);
+    layer.ka = l.at("ka");
+    layer.kp = l.at("kp");
+    layer.k0 = l.at("k0");
+    layer.phi = l.at("phi");
+    layer.delta = l.at("delta");
+    layer.c = l.at("c");
+    side.layers.push_back(layer);
+  }
+  if (!s.at("water").is_null()) side.water = s.at("water").get<double>();
+  side.surcharge = s.at("surcharge");
+  return side;
+}
+
+// The deck with the soil in every problem, or the generator's message.
+int subgrade(const std::string& text, const json& j) {
+  korven::subgrade::Soil soil;
+  soil.retained = side_of(j.at("retained"));
+  soil.excavation = side_of(j.at("excavation"));
+  soil.retained_ground = j.at("retained_ground");
+  soil.width = j.at("width");
+  soil.unit_weight_water = j.at("unit_weight_water");
+  soil.surcharge_mode = named<korven::subgrade::SurchargeMode>(
+      j.at("surcharge_mode"), korven::subgrade::kSurchargeModeNames);
+  soil.max_curves = j.at("max_curves");
+  korven::Deck deck = korven::read_deck(text);
+  int last = 0;
+  for (const korven::DeckRecord& r : deck.records) last = std::max(last, r.problem);
+  try {
+    for (int p = 1; p <= last; ++p) korven::subgrade::apply(deck, p, soil);
+    std::cout << korven::write_deck(deck);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << e.what() << "\n";
+    return 65;
+  }
+  return 0;
+}
+
 int usage() {
   std::cerr << "usage: korven_native_analyse json DECK [--handoffs]\n"
-               "       korven_native_analyse time DECK RUNS [--numbers-only]\n";
+               "       korven_native_analyse time DECK RUNS [--numbers-only]\n"
+               "       korven_native_analyse subgrade DECK SOIL_JSON\n";
   return 64;
 }
 
@@ -133,6 +194,7 @@ int main(int argc, char** argv) {
               << "\n";
     return 0;
   }
+  if (mode == "subgrade" && argc == 4) return subgrade(deck, json::parse(argv[3]));
   if (mode == "time" && argc >= 4) {
     const int runs = std::stoi(argv[3]);
     korven::AnalysisOptions options = fixed_options(false);

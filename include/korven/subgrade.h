@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "korven/deck.h"
@@ -38,6 +39,11 @@ enum class SurchargeMode : int {
   Overburden = 0,      // adds to the vertical stress: the springs' at-rest, active and passive
   ActivePressure = 1,  // a pressure KA·q on the wall below the side's ground, springs unchanged
 };
+
+// The words for the two choices where a client names them (the JavaScript
+// interface), in the order of the enumerators.
+inline constexpr std::string_view kCoefficientsNames[] = {"given", "rankine", "coulomb"};
+inline constexpr std::string_view kSurchargeModeNames[] = {"overburden", "active pressure"};
 
 struct Layer {
   double top = 0.0;

@@ -32,3 +32,4 @@ command -v em++ >/dev/null || skip "emscripten (em++) is not installed"
 [ -f build/wasm/korven-engine.wasm ] || cmake --workflow --preset wasm
 node view/studio/build.mjs --engine build/wasm --out build/web/korven-studio.html --clock 2024,3,5,9,7,3
 node tests/view/studio_test.mjs "$korven" build/web/korven-studio.html . build/studio-test
+node tests/view/studio_subgrade_test.mjs "$korven" build/web/korven-studio.html . build/studio-test

@@ -100,3 +100,29 @@ test("every form field writes a field of the deck's description, and every value
   assert.deepEqual(SOIL_VALUES.map((v) => v.deck[1]), Object.keys(description.layer_top.fields));
   assert.deepEqual(Object.keys(description.layer_bottom.fields), Object.keys(description.layer_top.fields));
 });
+
+test("the subgrade-reaction soil: the interface's soil object, the fields of each source, the deck beneath it", async () => {
+  const { subgradeSoil } = await import("../../wasm/korven.mjs");
+  const { checkWall, deckJob, layerFields, soilOf } = await import("../../view/studio/subgrade-form.js");
+  const wall = { ...defaultWall(2), soilModel: 1 };
+  assert.deepEqual(checkWall(wall), []);
+  // A layer shows the values its source uses, and the soil carries only those.
+  const shown = (coefficients) => layerFields({ coefficients }).map((f) => f.key).filter((k) => ["ka", "kp", "k0", "phi", "delta", "c"].includes(k));
+  assert.deepEqual([0, 1, 2].map(shown), [["ka", "kp", "k0", "c"], ["k0", "phi", "c"], ["k0", "phi", "delta", "c"]]);
+  const layer = wall.subgrade.retained.layers[0];
+  Object.assign(layer, { coefficients: 2, ka: 0.2, kp: 5, phi: 32, delta: 10 });
+  wall.subgrade.excavation.water_table = true;
+  wall.subgrade.surcharge_mode = 1;
+  const soil = soilOf(wall.subgrade);
+  assert.deepEqual(subgradeSoil(soil), { ...soil, unit_weight_water: 0, max_curves: 200 });
+  assert.deepEqual([soil.retained.layers[0].coefficients, soil.retained.layers[0].ka, soil.retained.layers[0].delta], ["coulomb", 0, 10]);
+  assert.deepEqual([soil.retained.water, soil.excavation.water, soil.surcharge_mode], [null, wall.subgrade.excavation.water, "active pressure"]);
+  // Beneath the soil: no earth pressure, no curves, the springs' width per analysis.
+  const job = deckJob(wall);
+  const v = values(job.deck);
+  assert.deepEqual([v[1][5], v[1][6], v[2][5]], [0, 3, 1]);
+  // A value that is not a number is the form's to name; a gap is the generator's.
+  layer.modulus = NaN;
+  wall.subgrade.excavation.water = NaN;
+  assert.deepEqual(checkWall(wall).map((e) => e.path), ["subgrade.retained.layers.0.modulus", "subgrade.excavation.water"]);
+});

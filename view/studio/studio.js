@@ -3,9 +3,10 @@
 import { el, num, drawResults, downloadText, extremes, depthScale } from "../draw.js";
 import { wallFromRecords } from "./import.js";
 import { createDesignPanel } from "./design-panel.js";
+import { subgradeChosen, soilGroups, checkWall, deckJob, showSubgradeNote, sketchWall } from "./subgrade-form.js";
 import {
   FIELDS, UNITS, SOIL_MODELS, SOIL_VALUES, EARTH_PRESSURE, ENVELOPES, PY_OPTIONS,
-  defaultWall, newRow, suggestedIncrement, discretise, supportId, validate, deckText,
+  defaultWall, newRow, suggestedIncrement, discretise, supportId, validate,
 } from "./wall.js";
 
 const STORAGE_KEY = "korven-studio-session";
@@ -25,6 +26,7 @@ const state = {
   shownId: 0,
   vocabulary: null,
   timings: [],
+  writing: 0, // the change whose subgrade soil the worker is writing
   // The engine's method options; off is the standard method.
   method: { activeLoadOnce: false, supportsOnDeflectedWall: false },
 };
@@ -175,6 +177,7 @@ function renderForms() {
     const title = w.title;
     state.wall = defaultWall(Number(units.querySelector("select").value));
     state.wall.title = title;
+    state.wall.soilModel = w.soilModel;
     renderForms();
     changed();
   }, { capture: true });
@@ -193,16 +196,15 @@ function renderForms() {
     input("loading", select("Loading", [{ code: 1, name: "Static" }, { code: 0, name: "Cyclic" }], true)),
     w.loading === 0 ? input("cycles", { label: "Load cycles", unit: "none" }) : null);
   const site = group("Water, widths and surcharge", "group-site", ...FIELDS.site.map((f) => input("site." + f.key, f)));
+  const soil = soilGroups(w, { input, group, refresh: () => (renderForms(), changed()) }, [rowsGroup("Soil layers", "layers", "layer", layerExtra), site, rowsGroup("Surcharge loads", "loads", "load")]);
   formsRoot.replaceChildren(
     wallGroup,
     rowsGroup("Wall sections (elastic E·I)", "sections", "section"),
-    rowsGroup("Soil layers", "layers", "layer", layerExtra),
-    site,
-    rowsGroup("Surcharge loads", "loads", "load"),
+    ...soil,
     rowsGroup("Tie backs", "tieBacks", "tieBack"),
     rowsGroup("Struts and rakers", "struts", "strut"),
     rowsGroup("Stages", "stages", "stage", stageExtra),
-    options
+    ...(subgradeChosen(w) ? [] : [options])
   );
   drawSketch();
 }
@@ -220,7 +222,7 @@ function svgEl(tag, attrs, text) {
 // The wall as the forms describe it: sections, layers, water, supports and the
 // excavation of every stage, in the unit of support depths.
 function drawSketch() {
-  const w = state.wall;
+  const w = sketchWall(state.wall);
   const holder = document.getElementById("sketch");
   const toDepth = w.units === 2 ? 1 : 1 / 12; // model lengths to ft
   const length = w.length;
@@ -236,7 +238,7 @@ function drawSketch() {
     if (!isFinite(l.top) || !isFinite(l.bottom)) return;
     svg.append(svgEl("rect", { x: 10, y: y(l.top * toDepth), width: W - 60, height: Math.max(0, (l.bottom - l.top) * toDepth * scale), fill: colors[(((l.type - 1) % 7) + 7) % 7], opacity: 0.8 }));
     const model = SOIL_MODELS.find((m) => m.code === l.type);
-    svg.append(svgEl("text", { x: 14, y: y(l.top * toDepth) + 12, "font-size": 10, fill: "#444" }, model ? model.name : "type " + l.type));
+    svg.append(svgEl("text", { x: 14, y: y(l.top * toDepth) + 12, "font-size": 10, fill: "#444" }, model ? model.name : l.name || "type " + l.type));
   });
   const cx = (W - 50) / 2 + 10;
   const lastStage = w.stages[w.stages.length - 1];
@@ -374,7 +376,7 @@ function changed() {
   saveSession();
   drawSketch();
   if (state.mode === "deck") return;
-  const errors = validate(state.wall);
+  const errors = checkWall(state.wall);
   showFieldErrors(errors);
   const { n, h } = discretise(state.wall);
   const hint = document.getElementById("increments");
@@ -387,12 +389,36 @@ function changed() {
     settle(state.runId);
     return;
   }
-  state.deck = deckText(state.wall);
+  const job = deckJob(state.wall);
+  if (job.soil) {
+    // The worker's module writes the subgrade soil into the deck; the run waits for it.
+    clearTimeout(timer);
+    state.writing = ++state.runId;
+    worker.postMessage({ type: "subgrade", id: state.writing, deck: job.deck, soil: job.soil });
+    return;
+  }
+  state.deck = job.deck;
+  showDeck(state.deck, 0);
+  schedule();
+}
+
+function subgradeWritten(m) {
+  if (m.id !== state.runId || state.mode !== "forms") return;
+  state.writing = 0;
+  const note = showSubgradeNote(formsRoot, m, state.wall.stages.length);
+  if (m.error) {
+    showErrors([note], "form");
+    markStale(true, "the subgrade-reaction soil cannot be written.");
+    settle(m.id);
+    return;
+  }
+  state.deck = m.deck;
   showDeck(state.deck, 0);
   schedule();
 }
 
 function schedule() {
+  if (state.mode === "forms" && state.writing && state.writing === state.runId) return; // runs once written
   clearTimeout(timer);
   const id = ++state.runId;
   state.editAt = performance.now();
@@ -428,6 +454,7 @@ function structured(result) {
 function onWorkerMessage(event) {
   const m = event.data;
   if (m.type === "design") return designPanel.show(m);
+  if (m.type === "subgrade") return subgradeWritten(m);
   if (m.type === "records") {
     imported(m.id, m.deck);
     return;

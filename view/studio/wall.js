@@ -17,6 +17,7 @@ export const UNITS = {
   force: ["lb", "kN"],
   unitWeight: ["lb/in^3", "kN/m^3"],
   subgrade: ["lb/in^3", "kN/m^3"],
+  subgradeGradient: ["lb/in^4", "kN/m^4"],
   angle: ["deg", "deg"],
   none: ["", ""],
 };

@@ -2,8 +2,9 @@
 // the page hands over; each run message analyses a deck, each read message
 // reads one into records. Runs that a newer message has made stale are dropped
 // before they start. A run may carry a design request: its design checks run
-// after it, unless a newer run or design came in meanwhile.
-/* global createKorvenEngine, latin1Bytes, engineOptions, designRequest */
+// after it, unless a newer run or design came in meanwhile. A subgrade message
+// writes subgrade-reaction soil into the forms' deck.
+/* global createKorvenEngine, latin1Bytes, engineOptions, designRequest, subgradeSoil */
 
 let engine = null;
 let pending = null;
@@ -51,6 +52,17 @@ function read(job) {
   postMessage({ type: "records", id: job.id, deck });
 }
 
+function writeSubgrade(job) {
+  let written;
+  try {
+    const soil = subgradeSoil(job.soil);
+    written = { ...engine.subgrade(latin1Bytes(job.deck), soil, 0), maxCurves: soil.max_curves };
+  } catch (e) {
+    written = { error: { message: String(e && e.message ? e.message : e), problem: 0 } };
+  }
+  postMessage({ type: "subgrade", id: job.id, ...written });
+}
+
 self.onmessage = async (event) => {
   const m = event.data;
   if (m.type === "init") {
@@ -68,6 +80,9 @@ self.onmessage = async (event) => {
     setTimeout(runLatest, 0);
   } else if (m.type === "design") {
     queueDesign(m);
+  } else if (m.type === "subgrade") {
+    if (engine) writeSubgrade(m);
+    else setTimeout(() => self.onmessage(event), 20);
   } else if (m.type === "read") {
     if (engine) read(m);
     else setTimeout(() => self.onmessage(event), 20);
