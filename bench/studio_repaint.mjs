@@ -29,7 +29,7 @@ for (const e of examples) {
   await page.settled();
   const times = [];
   for (let k = 0; k < EDITS; k++) {
-    await page.eval(`(() => { const d = document.getElementById("deck"); d.focus(); const at = d.value.indexOf("\\n"); d.setSelectionRange(at, at); })()`);
+    await page.eval(`(() => { window.scrollTo(0, document.getElementById("panels").getBoundingClientRect().top + scrollY - 60); const d = document.getElementById("deck"); d.focus({ preventScroll: true }); const at = d.value.indexOf("\\n"); d.setSelectionRange(at, at); })()`);
     await browser.send("Input.insertText", { text: "x" }, page.session);
     await page.settled();
     const t = await page.eval("window.korvenStudio.state.timings.at(-1)");
