@@ -77,6 +77,16 @@ inline char* non_finite(char* first, char* last, double value) {
 
 }  // namespace detail
 
+// As number_text.h describes it: Dragonbox's digits, without a text between.
+inline int shortest_digits(double magnitude, char* digits, int& exponent) {
+  if (magnitude == 0.0) {
+    digits[0] = '0';
+    exponent = 0;
+    return 1;
+  }
+  return detail::shortest_digits(magnitude, digits, exponent);
+}
+
 inline char* shortest_scientific(char* first, char* last, double value) {
   if (!std::isfinite(value)) return detail::non_finite(first, last, value);
   char text[40];
