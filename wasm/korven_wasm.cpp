@@ -28,7 +28,9 @@
 // analysis of a long wall. Layout lines, fields tab-separated:
 //   T name                              a table begins
 //   R|I column unit address count       a column of doubles or ints
-//   P source station depth-address y-address y-count p-address p-count
+//   P address count                     the p-y curves: per curve seven 32-bit
+//                                       words, source, station, the address of
+//                                       its depth, of y, y's count, of p, p's count
 // The arrays are copies; the module's memory does not grow during the call.
 EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* layout_text), {
   var problem = Emval.toValue(problem_handle);
@@ -49,8 +51,10 @@ EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* l
       table[f[1]] = f[0] === "R" ? reals(at, +f[4]) : HEAP32.slice(at >>> 2, (at >>> 2) + +f[4]);
       if (f[2]) unit[f[1]] = f[2];
     } else if (f[0] === "P") {
-      curves.push({ source: +f[1], station: +f[2], depth: HEAPF64[+f[3] >>> 3],
-                    y: reals(+f[4], +f[5]), p: reals(+f[6], +f[7]) });
+      for (var c = +f[1] >>> 2, end = c + 7 * +f[2]; c < end; c += 7) {
+        curves.push({ source: HEAP32[c], station: HEAP32[c + 1], depth: HEAPF64[HEAPU32[c + 2] >>> 3],
+                      y: reals(HEAPU32[c + 3], HEAPU32[c + 4]), p: reals(HEAPU32[c + 5], HEAPU32[c + 6]) });
+      }
     }
   }
   problem.tables = tables;
@@ -135,7 +139,9 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
       layout += std::to_string(value);
     }
   };
-  const auto address = [](const auto* data) { return reinterpret_cast<std::uintptr_t>(data); };
+  const auto address = [](const auto* data) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+  };
   korven::for_each_column(
       p,
       [&](std::string_view name) {
@@ -152,17 +158,18 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
         field(values.size());
         layout += '\n';
       });
+  std::vector<std::uint32_t> curves;
+  curves.reserve(7 * p.py_curves.size());
   for (const korven::PyCurveResult& c : p.py_curves) {
-    layout += 'P';
-    field(static_cast<int>(c.source));
-    field(c.station);
-    field(address(&c.depth));
-    field(address(c.y.data()));
-    field(c.y.size());
-    field(address(c.p.data()));
-    field(c.p.size());
-    layout += '\n';
+    curves.insert(curves.end(), {static_cast<std::uint32_t>(c.source),
+                                 static_cast<std::uint32_t>(c.station), address(&c.depth),
+                                 address(c.y.data()), static_cast<std::uint32_t>(c.y.size()),
+                                 address(c.p.data()), static_cast<std::uint32_t>(c.p.size())});
   }
+  layout += 'P';
+  field(address(curves.data()));
+  field(p.py_curves.size());
+  layout += '\n';
   korven_put_tables(problem.as_handle(), layout.c_str());
 }
 
