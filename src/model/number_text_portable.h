@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -62,9 +63,18 @@ inline char* exponent_part(char* p, int exponent) {
 // the d.ddd form.
 inline int shortest_digits(double magnitude, char* digits, int& exponent) {
   const auto dec = fmt::detail::dragonbox::to_decimal(magnitude);
+  // In 32-bit halves: WebAssembly divides 64-bit integers by a division
+  // instruction per digit. The significand is below 10**17.
+  constexpr std::uint64_t kEightDigits = 100000000;
+  auto high = static_cast<std::uint32_t>(dec.significand / kEightDigits);
+  auto low = static_cast<std::uint32_t>(dec.significand % kEightDigits);
   char reversed[20];
   int n = 0;
-  for (auto s = dec.significand; s != 0; s /= 10) reversed[n++] = static_cast<char>('0' + s % 10);
+  if (high != 0) {
+    for (int i = 0; i < 8; ++i, low /= 10) reversed[n++] = static_cast<char>('0' + low % 10);
+    low = high;
+  }
+  for (; low != 0; low /= 10) reversed[n++] = static_cast<char>('0' + low % 10);
   for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
   exponent = dec.exponent + n - 1;
   return n;
