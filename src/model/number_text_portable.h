@@ -15,6 +15,7 @@
 #define FMT_HEADER_ONLY
 #endif
 #include <fast_float/fast_float.h>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace korven::number_text::portable {
@@ -30,8 +31,10 @@ inline char* put(char* first, char* last, std::string_view text) {
 
 inline char* format_n(char* first, char* last, double value, char kind, int precision) {
   const auto n = static_cast<std::size_t>(last - first);
-  const auto r = kind == 'e' ? fmt::format_to_n(first, n, "{:.{}e}", value, precision)
-                             : fmt::format_to_n(first, n, "{:.{}f}", value, precision);
+  // Compiled formats: a format string read at every call was a tenth of
+  // writing a report.
+  const auto r = kind == 'e' ? fmt::format_to_n(first, n, FMT_COMPILE("{:.{}e}"), value, precision)
+                             : fmt::format_to_n(first, n, FMT_COMPILE("{:.{}f}"), value, precision);
   if (r.size > n) return nullptr;
   char* end = first + r.size;
   if (precision == 0 || !std::isfinite(value)) return end;
