@@ -48,8 +48,10 @@ for (const e of examples) {
   }
   const m = median(times.map((t) => t.edit));
   medians.push(m);
+  // A page from before charts were put off draws them all at once.
   const charts = times.at(-1).charts;
-  console.log(`${e}: edit to repaint ${m.toFixed(1)} ms (analysis ${median(times.map((t) => t.analyse)).toFixed(1)} ms, drawing ${median(times.map((t) => t.draw)).toFixed(1)} ms; charts in view ${charts.now}, later ${charts.later})`);
+  const split = charts ? `; charts in view ${charts.now}, later ${charts.later}` : "";
+  console.log(`${e}: edit to repaint ${m.toFixed(1)} ms (analysis ${median(times.map((t) => t.analyse)).toFixed(1)} ms, drawing ${median(times.map((t) => t.draw)).toFixed(1)} ms${split})`);
 }
 console.log(`median over the examples: ${median(medians).toFixed(1)} ms (target: under 50 ms)`);
 await page.close();
