@@ -32,6 +32,8 @@
 //                                       words, source, station, the address of
 //                                       its depth, of y, y's count, of p, p's count
 // The arrays are copies; the module's memory does not grow during the call.
+// The body is JavaScript, which clang-format would break.
+// clang-format off
 EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* layout_text), {
   var problem = Emval.toValue(problem_handle);
   var tables = {};
@@ -61,6 +63,7 @@ EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* l
   problem.column_units = units;
   problem.py_curves = curves;
 });
+// clang-format on
 
 namespace {
 
@@ -161,10 +164,10 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
   std::vector<std::uint32_t> curves;
   curves.reserve(7 * p.py_curves.size());
   for (const korven::PyCurveResult& c : p.py_curves) {
-    curves.insert(curves.end(), {static_cast<std::uint32_t>(c.source),
-                                 static_cast<std::uint32_t>(c.station), address(&c.depth),
-                                 address(c.y.data()), static_cast<std::uint32_t>(c.y.size()),
-                                 address(c.p.data()), static_cast<std::uint32_t>(c.p.size())});
+    curves.insert(curves.end(),
+                  {static_cast<std::uint32_t>(c.source), static_cast<std::uint32_t>(c.station),
+                   address(&c.depth), address(c.y.data()), static_cast<std::uint32_t>(c.y.size()),
+                   address(c.p.data()), static_cast<std::uint32_t>(c.p.size())});
   }
   layout += 'P';
   field(address(curves.data()));

@@ -30,7 +30,8 @@ inline char* shortest_scientific(char* first, char* last, double value) {
 // at most 17, and the exponent of the d.ddd form; returns how many.
 inline int shortest_digits(double magnitude, char* digits, int& exponent) {
   char text[32];
-  const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+  const char* end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
   int n = 0;
   const char* q = text;
   for (; *q != 'e'; ++q) {
