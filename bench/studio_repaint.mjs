@@ -56,4 +56,4 @@ for (const e of examples) {
 console.log(`median over the examples: ${median(medians).toFixed(1)} ms (target: under 50 ms)`);
 await page.close();
 await browser.close();
-fs.rmSync(work, { recursive: true, force: true });
+fs.rmSync(work, { recursive: true, force: true, maxRetries: 5 }); // Chromium may still be writing its profile
