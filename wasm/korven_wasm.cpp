@@ -24,8 +24,8 @@
 
 // The tables and p-y curves of a problem cross in one call, which builds them
 // in JavaScript from a layout naming where each column lies in the module's
-// memory: one embind call per column and curve field cost a third of an
-// analysis of a long wall. Layout lines, fields tab-separated:
+// memory: one embind call per column and curve field took over a quarter of a
+// numbers-only analysis of a long wall. Layout lines, fields tab-separated:
 //   T name                              a table begins
 //   R|I column unit address count       a column of doubles or ints
 //   P address count                     the p-y curves: per curve seven 32-bit
