@@ -75,12 +75,70 @@ export function chartBox(kind, title, svg, fileName) {
   return box;
 }
 
-function guarded(section, draw) {
+function guarded(section, draw, failed) {
   try {
     draw();
   } catch (e) {
+    if (failed) failed();
     section.append(el("p", { class: "missing render-error" }, "This part could not be drawn: " + e.message));
   }
+}
+
+// Charts on screen now, the others when the page is idle, nearest first: a
+// page of results holds a dozen charts, most of them below the fold, and each
+// costs milliseconds that an edit would otherwise wait for. `add(slot, draw)`
+// queues a drawing that fills `slot`; `start(done)` draws what is in view and
+// calls `done` once the queue is empty; `reset()` drops what is left.
+export function chartQueue(margin = 100) {
+  let queue = [];
+  let finished = null;
+  let handle = null;
+  const idle = globalThis.requestIdleCallback
+    ? (f) => requestIdleCallback(f, { timeout: 1000 })
+    : (f) => setTimeout(() => f(null), 0);
+  const cancel = globalThis.cancelIdleCallback || clearTimeout;
+  // How far a slot lies outside the viewport; one hidden from view counts as far.
+  const distance = (slot) => {
+    const r = slot.getBoundingClientRect();
+    if (!slot.isConnected || (r.width === 0 && r.height === 0)) return Infinity;
+    return Math.max(0, r.top - innerHeight, -r.bottom);
+  };
+  function finish() {
+    const f = finished;
+    finished = null;
+    if (f) f();
+  }
+  function drain(deadline) {
+    handle = null;
+    do {
+      queue.shift().draw();
+    } while (queue.length && (!deadline || deadline.timeRemaining() > 8));
+    if (queue.length) handle = idle(drain);
+    else finish();
+  }
+  return {
+    add(slot, draw) {
+      queue.push({ slot, draw });
+    },
+    start(done) {
+      finished = done || null;
+      const order = queue.map((q) => ({ ...q, far: distance(q.slot) })).sort((a, b) => a.far - b.far);
+      const now = order.filter((q) => q.far <= margin);
+      queue = order.filter((q) => q.far > margin);
+      for (const q of now) q.draw();
+      if (queue.length) handle = idle(drain);
+      else finish();
+    },
+    reset() {
+      if (handle != null) cancel(handle);
+      handle = null;
+      queue = [];
+      finished = null;
+    },
+    get pending() {
+      return queue.length;
+    },
+  };
 }
 
 // A tip's title written only for the point it shows: Plot formats the title of
@@ -166,7 +224,9 @@ function supportsOf(p) {
   }));
 }
 
-export function drawResults(root, data) {
+// `later(slot, draw)` may put off the drawing of a chart (chartQueue's add);
+// without it every chart is drawn at once.
+export function drawResults(root, data, { later = (slot, draw) => draw() } = {}) {
   const scale = depthScale(data.unit_system);
   const u = data.units || {};
   const U = {
@@ -267,6 +327,7 @@ export function drawResults(root, data) {
   }
 
   const PANEL_HEIGHT = 600;
+  const CHART_HEAD = 38; // the tools and title rows above a chart's SVG
   const MARGIN = { top: 46, bottom: 24 };
 
   function legend() {
@@ -418,8 +479,16 @@ export function drawResults(root, data) {
     const available = Math.max(1100, (root.clientWidth || 1560) - 40);
     const sketchWidth = 170;
     const width = Math.max(170, Math.floor((available - sketchWidth - 52 - 4 * (PANELS.length + 1)) / PANELS.length));
-    guarded(section, () => row.append(sketch(sketchWidth)));
-    PANELS.forEach((def, i) => guarded(section, () => row.append(panel(def, width + (i === 0 ? 52 : 0), i === 0))));
+    placed(section, row, sketchWidth, PANEL_HEIGHT, () => sketch(sketchWidth));
+    PANELS.forEach((def, i) => placed(section, row, width + (i === 0 ? 52 : 0), PANEL_HEIGHT, () => panel(def, width + (i === 0 ? 52 : 0), i === 0)));
+  }
+
+  // A chart box in `parent`, drawn now or later into a slot of about its size,
+  // so that the page does not jump when it comes.
+  function placed(section, parent, width, height, make) {
+    const slot = el("div", { class: "chart pending", style: `width:${width}px;height:${height + CHART_HEAD}px` });
+    parent.append(slot);
+    later(slot, () => guarded(section, () => slot.replaceWith(make()), () => slot.remove()));
   }
 
   const PRESSURE_SERIES = [
@@ -442,7 +511,7 @@ export function drawResults(root, data) {
     const row = el("div", { class: "row" });
     section.append(row);
     for (const p of withRows) {
-      guarded(section, () => {
+      placed(section, row, 380, 440 + 24, () => {
         const t = p.tables.earth_pressure;
         const points = [];
         const shown = [];
@@ -472,7 +541,7 @@ export function drawResults(root, data) {
         const key = el("div", { class: "legend" });
         for (const s of shown) key.append(el("span", {}, el("span", { class: "swatch", style: "background:" + s.color }), s.name));
         box.append(key);
-        row.append(box);
+        return box;
       });
     }
   }
@@ -569,7 +638,11 @@ export function drawResults(root, data) {
     });
     curveSelect.addEventListener("change", draw);
     fillCurves();
-    draw();
+    holder.style.minHeight = 420 + CHART_HEAD + 40 + "px";
+    later(holder, () => {
+      draw();
+      holder.style.minHeight = "";
+    });
   }
 
   root.replaceChildren();

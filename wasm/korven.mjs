@@ -54,8 +54,14 @@
 
 // The input's characters as Latin-1 bytes, the engine's encoding; a character
 // beyond Latin-1 cannot be in a deck and reads as '?'.
+const ASCII = /^[\x00-\x7f]*$/;
+const UTF8 = new TextEncoder();
+
 export function latin1Bytes(text) {
   if (text instanceof Uint8Array) return text;
+  // Most decks are ASCII, which is its own UTF-8: the platform's encoder is
+  // many times faster than the loop below.
+  if (ASCII.test(text)) return UTF8.encode(text);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) {
     const c = text.charCodeAt(i);

@@ -4,12 +4,16 @@
 // column of the column description.
 
 #include <emscripten/bind.h>
+#include <emscripten/em_js.h>
+#include <emscripten/em_macros.h>
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,49 @@
 #include "korven/columns.h"
 #include "korven/outcomes.h"
 #include "korven/text.h"
+
+// The tables and p-y curves of a problem cross in one call, which builds them
+// in JavaScript from a layout naming where each column lies in the module's
+// memory: one embind call per column and curve field took over a quarter of a
+// numbers-only analysis of a long wall. Layout lines, fields tab-separated:
+//   T name                              a table begins
+//   R|I column unit address count       a column of doubles or ints
+//   P address count                     the p-y curves: per curve seven 32-bit
+//                                       words, source, station, the address of
+//                                       its depth, of y, y's count, of p, p's count
+// The arrays are copies; the module's memory does not grow during the call.
+// The body is JavaScript, which clang-format would break.
+// clang-format off
+EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* layout_text), {
+  var problem = Emval.toValue(problem_handle);
+  var tables = {};
+  var units = {};
+  var curves = [];
+  var table;
+  var unit;
+  var reals = function(address, count) { return HEAPF64.slice(address >>> 3, (address >>> 3) + count); };
+  var rows = UTF8ToString(layout_text).split("\n");
+  for (var i = 0; i < rows.length; ++i) {
+    var f = rows[i].split("\t");
+    if (f[0] === "T") {
+      table = tables[f[1]] = {};
+      unit = units[f[1]] = {};
+    } else if (f[0] === "R" || f[0] === "I") {
+      var at = +f[3];
+      table[f[1]] = f[0] === "R" ? reals(at, +f[4]) : HEAP32.slice(at >>> 2, (at >>> 2) + +f[4]);
+      if (f[2]) unit[f[1]] = f[2];
+    } else if (f[0] === "P") {
+      for (var c = +f[1] >>> 2, end = c + 7 * +f[2]; c < end; c += 7) {
+        curves.push({ source: HEAP32[c], station: HEAP32[c + 1], depth: HEAPF64[HEAPU32[c + 2] >>> 3],
+                      y: reals(HEAPU32[c + 3], HEAPU32[c + 4]), p: reals(HEAPU32[c + 5], HEAPU32[c + 6]) });
+      }
+    }
+  }
+  problem.tables = tables;
+  problem.column_units = units;
+  problem.py_curves = curves;
+});
+// clang-format on
 
 namespace {
 
@@ -48,20 +95,6 @@ class TextMaker {
 
  private:
   val decoder_;
-};
-
-// The typed-array constructors, looked up once per analysis.
-struct ArrayTypes {
-  val reals = val::global("Float64Array");
-  val ints = val::global("Int32Array");
-
-  // A typed array holding its own copy of the values.
-  val of(const std::vector<double>& v) const {
-    return reals.new_(emscripten::typed_memory_view(v.size(), v.data()));
-  }
-  val of(const std::vector<int>& v) const {
-    return ints.new_(emscripten::typed_memory_view(v.size(), v.data()));
-  }
 };
 
 val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
@@ -99,41 +132,48 @@ val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   return d;
 }
 
-// The tables, and beside them the unit label of every column that has one.
-void tables_of(const korven::ProblemResult& p, const ArrayTypes& array, val& problem) {
-  val tables = val::object();
-  val column_units = val::object();
-  val table = val::null();
-  val units = val::null();
+void tables_of(const korven::ProblemResult& p, val& problem) {
+  std::string layout;
+  const auto field = [&layout](auto value) {
+    layout += '\t';
+    if constexpr (std::is_convertible_v<decltype(value), std::string_view>) {
+      layout += value;
+    } else {
+      layout += std::to_string(value);
+    }
+  };
+  const auto address = [](const auto* data) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+  };
   korven::for_each_column(
       p,
       [&](std::string_view name) {
-        table = val::object();
-        units = val::object();
-        tables.set(std::string(name), table);
-        column_units.set(std::string(name), units);
+        layout += 'T';
+        field(name);
+        layout += '\n';
       },
       [&](std::string_view, const auto& column, const auto& values) {
-        // The names are literals: their views end where the literals' zeros are.
-        const char* name = column.name.data();
-        table.set(name, array.of(values));
-        if (column.unit != korven::UnitKind::None) {
-          units.set(name, korven::unit_label(column.unit, p.unit_system).data());
-        }
+        using Value = typename std::decay_t<decltype(values)>::value_type;
+        layout += std::is_same_v<Value, double> ? 'R' : 'I';
+        field(column.name);
+        field(korven::unit_label(column.unit, p.unit_system));
+        field(address(values.data()));
+        field(values.size());
+        layout += '\n';
       });
-  problem.set("tables", tables);
-  problem.set("column_units", column_units);
-  val curves = val::array();
+  std::vector<std::uint32_t> curves;
+  curves.reserve(7 * p.py_curves.size());
   for (const korven::PyCurveResult& c : p.py_curves) {
-    val curve = val::object();
-    curve.set("source", static_cast<int>(c.source));
-    curve.set("station", c.station);
-    curve.set("depth", c.depth);
-    curve.set("y", array.of(c.y));
-    curve.set("p", array.of(c.p));
-    curves.call<void>("push", curve);
+    curves.insert(curves.end(),
+                  {static_cast<std::uint32_t>(c.source), static_cast<std::uint32_t>(c.station),
+                   address(&c.depth), address(c.y.data()), static_cast<std::uint32_t>(c.y.size()),
+                   address(c.p.data()), static_cast<std::uint32_t>(c.p.size())});
   }
-  problem.set("py_curves", curves);
+  layout += 'P';
+  field(address(curves.data()));
+  field(p.py_curves.size());
+  layout += '\n';
+  korven_put_tables(problem.as_handle(), layout.c_str());
 }
 
 bool flag(const val& options, const char* name, bool otherwise) {
@@ -187,10 +227,9 @@ val analyse(const std::string& input, const val& options) {
     out.set("py_handoff", text.optional(a.py_handoff));
     out.set("pressure_handoff", text.optional(a.pressure_handoff));
     val problems = val::array();
-    const ArrayTypes array;
     for (const korven::ProblemResult& p : a.problems) {
       val problem = summary_of(p, text);
-      tables_of(p, array, problem);
+      tables_of(p, problem);
       problems.call<void>("push", problem);
     }
     out.set("problems", problems);

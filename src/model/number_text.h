@@ -26,6 +26,24 @@ inline char* shortest_scientific(char* first, char* last, double value) {
   return std::to_chars(first, last, value, std::chars_format::scientific).ptr;
 }
 
+// The shortest digits of a finite magnitude (zero or more) without the point,
+// at most 17, and the exponent of the d.ddd form; returns how many.
+inline int shortest_digits(double magnitude, char* digits, int& exponent) {
+  char text[32];
+  const char* end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+  int n = 0;
+  const char* q = text;
+  for (; *q != 'e'; ++q) {
+    if (*q != '.') digits[n++] = *q;
+  }
+  const bool negative = *++q == '-';
+  int x = 0;
+  for (++q; q < end; ++q) x = x * 10 + (*q - '0');
+  exponent = negative ? -x : x;
+  return n;
+}
+
 // Correctly rounded to `precision` decimals after the first digit: d.ddde+XX.
 inline char* scientific(char* first, char* last, double value, int precision) {
   return std::to_chars(first, last, value, std::chars_format::scientific, precision).ptr;
@@ -48,12 +66,14 @@ using standard::fixed;
 using standard::read;
 using standard::scientific;
 using standard::shortest;
+using standard::shortest_digits;
 using standard::shortest_scientific;
 #else
 using portable::fixed;
 using portable::read;
 using portable::scientific;
 using portable::shortest;
+using portable::shortest_digits;
 using portable::shortest_scientific;
 #endif
 

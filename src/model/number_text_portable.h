@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,7 @@
 #define FMT_HEADER_ONLY
 #endif
 #include <fast_float/fast_float.h>
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace korven::number_text::portable {
@@ -29,8 +31,10 @@ inline char* put(char* first, char* last, std::string_view text) {
 
 inline char* format_n(char* first, char* last, double value, char kind, int precision) {
   const auto n = static_cast<std::size_t>(last - first);
-  const auto r = kind == 'e' ? fmt::format_to_n(first, n, "{:.{}e}", value, precision)
-                             : fmt::format_to_n(first, n, "{:.{}f}", value, precision);
+  // Compiled formats: a format string read at every call was a tenth of
+  // writing a report.
+  const auto r = kind == 'e' ? fmt::format_to_n(first, n, FMT_COMPILE("{:.{}e}"), value, precision)
+                             : fmt::format_to_n(first, n, FMT_COMPILE("{:.{}f}"), value, precision);
   if (r.size > n) return nullptr;
   char* end = first + r.size;
   if (precision == 0 || !std::isfinite(value)) return end;
@@ -62,9 +66,18 @@ inline char* exponent_part(char* p, int exponent) {
 // the d.ddd form.
 inline int shortest_digits(double magnitude, char* digits, int& exponent) {
   const auto dec = fmt::detail::dragonbox::to_decimal(magnitude);
+  // In 32-bit halves: WebAssembly divides 64-bit integers by a division
+  // instruction per digit. The significand is below 10**17.
+  constexpr std::uint64_t kEightDigits = 100000000;
+  auto high = static_cast<std::uint32_t>(dec.significand / kEightDigits);
+  auto low = static_cast<std::uint32_t>(dec.significand % kEightDigits);
   char reversed[20];
   int n = 0;
-  for (auto s = dec.significand; s != 0; s /= 10) reversed[n++] = static_cast<char>('0' + s % 10);
+  if (high != 0) {
+    for (int i = 0; i < 8; ++i, low /= 10) reversed[n++] = static_cast<char>('0' + low % 10);
+    low = high;
+  }
+  for (; low != 0; low /= 10) reversed[n++] = static_cast<char>('0' + low % 10);
   for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
   exponent = dec.exponent + n - 1;
   return n;
@@ -76,6 +89,16 @@ inline char* non_finite(char* first, char* last, double value) {
 }
 
 }  // namespace detail
+
+// As number_text.h describes it: Dragonbox's digits, without a text between.
+inline int shortest_digits(double magnitude, char* digits, int& exponent) {
+  if (magnitude == 0.0) {
+    digits[0] = '0';
+    exponent = 0;
+    return 1;
+  }
+  return detail::shortest_digits(magnitude, digits, exponent);
+}
 
 inline char* shortest_scientific(char* first, char* last, double value) {
   if (!std::isfinite(value)) return detail::non_finite(first, last, value);

@@ -106,10 +106,8 @@ void significant_digits(double magnitude, int count, char* digits, int& exponent
     exact_digits(magnitude, count, digits, exponent);
     return;
   }
-  char text[32];
-  char* shortest = number_text::shortest_scientific(text, text + sizeof text, magnitude);
   char all[24];
-  const int n = split_scientific(text, shortest, all, exponent);
+  const int n = number_text::shortest_digits(magnitude, all, exponent);
   if (n <= count) {
     std::memcpy(digits, all, static_cast<std::size_t>(n));
     std::memset(digits + n, '0', static_cast<std::size_t>(count - n));

@@ -42,6 +42,19 @@ void expect_same_texts(double v) {
       std::string(want,
                   std::to_chars(want, want + sizeof want, v, std::chars_format::scientific).ptr))
       << "shortest scientific " << v;
+  if (std::isfinite(v)) {
+    char want_digits[24];
+    char got_digits[24];
+    int want_exponent = 0;
+    int got_exponent = 0;
+    const int want_n = standard::shortest_digits(std::fabs(v), want_digits, want_exponent);
+    const int got_n = pt::shortest_digits(std::fabs(v), got_digits, got_exponent);
+    ASSERT_EQ(std::string(got_digits, static_cast<std::size_t>(got_n)) + "e" +
+                  std::to_string(got_exponent),
+              std::string(want_digits, static_cast<std::size_t>(want_n)) + "e" +
+                  std::to_string(want_exponent))
+        << "shortest digits " << v;
+  }
   for (int precision : {0, 1, 4, 9, 16, 17, 40}) {
     ASSERT_EQ(text(got, pt::scientific(got, end, v, precision)),
               std::string(want, std::to_chars(want, want + sizeof want, v,

@@ -2,7 +2,7 @@
 // the worker, after each analysis) and the request they run with, which the
 // session keeps. The request has the keys of a design request file
 // (docs/design.md); the worker checks it as `korven design` does.
-import { el, num } from "../draw.js";
+import { el, num, chartQueue } from "../draw.js";
 import { drawEnvelope } from "../envelope.js";
 import { UNITS } from "./wall.js";
 
@@ -61,6 +61,8 @@ export function createDesignPanel(root, { post, analysis, saved }) {
   const status = el("p", { class: "hint", id: "design-status" }, "The design checks run after the first analysis.");
   const results = el("div", { id: "design-results" });
   const envelope = el("div", { id: "envelope" });
+  // Below the fold most of the time: drawn when the page is idle.
+  const envelopeCharts = chartQueue();
   root.replaceChildren(el("h2", {}, "Design checks"), inputs, status, results, el("h2", {}, "Envelope of the stages"), envelope);
 
   // The id is taken at once, so that the panel is not settled while it waits.
@@ -294,12 +296,13 @@ export function createDesignPanel(root, { post, analysis, saved }) {
       return;
     }
     const stages = a.problems.map((p) => ({ label: "Stage " + p.problem, stations: p.tables.stations }));
-    drawEnvelope(envelope, { envelope: characteristic.envelope, stages, unit_system: d.unit_system, units: d.units });
+    envelopeCharts.add(envelope, () => drawEnvelope(envelope, { envelope: characteristic.envelope, stages, unit_system: d.unit_system, units: d.units }));
   }
 
   // A message of the worker: the design `id` done, or failed.
   function show(m) {
     if (m.id !== latest) return; // a newer design is on its way
+    envelopeCharts.reset();
     root.setAttribute("data-design", m.error ? "error" : m.result.refused ? "refused" : "shown");
     if (m.error) {
       status.textContent = "The design checks could not run: " + m.error;
@@ -317,7 +320,7 @@ export function createDesignPanel(root, { post, analysis, saved }) {
       timings.push(m.ms);
       drawResult(m.result, m.ms);
     }
-    root.setAttribute("data-shown", String(m.id));
+    envelopeCharts.start(() => root.setAttribute("data-shown", String(m.id)));
   }
 
   renderInputs();

@@ -1,6 +1,6 @@
 // The studio: forms for a whole wall, the deck they write, the deck editor and
 // the analysis of every change in a worker, drawn with the result pages' code.
-import { el, num, drawResults, downloadText, extremes, depthScale } from "../draw.js";
+import { el, num, drawResults, downloadText, extremes, depthScale, chartQueue } from "../draw.js";
 import { wallFromRecords } from "./import.js";
 import { createDesignPanel } from "./design-panel.js";
 import { subgradeChosen, soilGroups, checkWall, deckJob, showSubgradeNote, sketchWall } from "./subgrade-form.js";
@@ -289,9 +289,15 @@ function showDeck(text, errorLine) {
   markLines(errorLine);
 }
 
+// The gutter is rebuilt only when its lines change, not at every keystroke.
+let gutterShows = "";
 function markLines(errorLine) {
-  const count = deckArea.value.split("\n").length;
-  gutter.replaceChildren(...Array.from({ length: count }, (_, i) => el("div", { class: i + 1 === errorLine ? "error-line" : "" }, String(i + 1))));
+  let count = 1;
+  for (let at = deckArea.value.indexOf("\n"); at >= 0; at = deckArea.value.indexOf("\n", at + 1)) count++;
+  if (gutterShows !== count + ":" + errorLine) {
+    gutterShows = count + ":" + errorLine;
+    gutter.replaceChildren(...Array.from({ length: count }, (_, i) => el("div", { class: i + 1 === errorLine ? "error-line" : "" }, String(i + 1))));
+  }
   gutter.scrollTop = deckArea.scrollTop;
 }
 deckArea.addEventListener("scroll", () => (gutter.scrollTop = deckArea.scrollTop));
@@ -492,15 +498,27 @@ function onWorkerMessage(event) {
   document.body.setAttribute("data-error-line", "0");
   state.lastGood = { result: r, deck: state.deck };
   const t0 = performance.now();
-  drawResults(document.getElementById("results"), structured(r));
+  const charts = drawCharts(r);
   markStale(false);
   const paint = performance.now();
-  // Edit-to-repaint time: from the last change to the charts drawn.
+  // Edit-to-repaint time: from the last change to the charts in view drawn;
+  // the change is settled once the charts out of view are drawn too.
   requestAnimationFrame(() => {
-    state.timings.push({ analyse: m.ms, draw: paint - t0, edit: performance.now() - state.editAt - DEBOUNCE_MS });
+    state.timings.push({ analyse: m.ms, draw: paint - t0, edit: performance.now() - state.editAt - DEBOUNCE_MS, charts });
     document.body.setAttribute("data-shown", String(m.id));
-    settle(m.id);
+    chartsDone.then(() => settle(m.id));
   });
+}
+
+// The charts of a result: those in view at once, the rest when the page is idle.
+const resultCharts = chartQueue();
+let chartsDone = Promise.resolve();
+function drawCharts(result) {
+  resultCharts.reset();
+  drawResults(document.getElementById("results"), structured(result), { later: resultCharts.add });
+  const queued = resultCharts.pending;
+  chartsDone = new Promise((resolve) => resultCharts.start(resolve));
+  return { now: queued - resultCharts.pending, later: resultCharts.pending };
 }
 
 // ------------------------------------------------------------------ exports
@@ -678,7 +696,7 @@ document.getElementById("new-wall").addEventListener("click", () => {
 // ------------------------------------------------------------------ start
 
 const designPanel = createDesignPanel(document.getElementById("design"), { post: (m) => worker.postMessage(m), analysis: () => state.lastGood && state.lastGood.result, saved: () => saveSession() });
-window.korvenStudio = { state, design: designPanel, importDeck, jsonSummary, redraw: () => state.lastGood && drawResults(document.getElementById("results"), structured(state.lastGood.result)) };
+window.korvenStudio = { state, design: designPanel, importDeck, jsonSummary, redraw: () => state.lastGood && drawCharts(state.lastGood.result) };
 startWorker();
 let restored = false;
 if (preloaded) {

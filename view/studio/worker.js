@@ -30,6 +30,16 @@ function runDesign() {
   }
 }
 
+// The result's typed arrays move to the page rather than being copied.
+function buffersOf(result) {
+  const buffers = new Set();
+  for (const p of result.problems) {
+    for (const table of Object.values(p.tables || {})) for (const column of Object.values(table)) buffers.add(column.buffer);
+    for (const c of p.py_curves || []) buffers.add(c.y.buffer).add(c.p.buffer);
+  }
+  return [...buffers];
+}
+
 function runLatest() {
   if (!pending || !engine) return;
   const job = pending;
@@ -39,7 +49,7 @@ function runLatest() {
     const options = engineOptions({ clock: job.clock || undefined, inputName: job.inputName, reportName: job.reportName, plotName: job.plotName, version: job.version, ...(job.method || {}) });
     const result = engine.analyse(latin1Bytes(job.deck), options);
     if (result.internal_error !== undefined) throw new Error(result.internal_error);
-    postMessage({ type: "result", id: job.id, result, ms: performance.now() - started });
+    postMessage({ type: "result", id: job.id, result, ms: performance.now() - started }, buffersOf(result));
     if (job.design) queueDesign({ ...job.design, deck: job.deck });
   } catch (e) {
     postMessage({ type: "failure", id: job.id, message: String(e && e.message ? e.message : e) });
