@@ -76,6 +76,13 @@ function pAt(points, y) {
   return NaN;
 }
 
+// A click lands where its target was when the box was measured: wait for the
+// written deck and its run first, as the soil's note may resize the form.
+async function clickSettled(page, selector) {
+  await page.settled();
+  await page.click(selector);
+}
+
 async function fields(page, list) {
   for (const [name, value] of list) await page.field(name, String(value));
 }
@@ -89,18 +96,18 @@ async function typeAnchoredWall(page) {
   await page.choose("subgrade.surcharge_mode", 1);
   await fields(page, [["subgrade.retained_ground", 0], ["subgrade.width", 1]]);
   for (const [side, water, surcharge] of [["retained", 4.7, 11], ["excavation", 5.0, 0]]) {
-    await page.click(`[data-path="subgrade.${side}.water_table"]`);
+    await clickSettled(page, `[data-path="subgrade.${side}.water_table"]`);
     await page.choose(`subgrade.${side}.layers.0.coefficients`, 0);
     const layer = `subgrade.${side}.layers.0.`;
     await fields(page, [[`subgrade.${side}.water`, water], [`subgrade.${side}.surcharge`, surcharge], [layer + "top", 0], [layer + "bottom", 11.15], [layer + "gamma", 18], [layer + "gamma_saturated", 20],
       [layer + "modulus", 10000], [layer + "modulus_gradient", 2000], [layer + "ka", 0.23], [layer + "kp", 6.51], [layer + "k0", 0.4264], [layer + "c", 0]]);
   }
-  await page.click('[data-add="tieBacks"]');
+  await clickSettled(page, '[data-add="tieBacks"]');
   await fields(page, [["tieBacks.0.depth", 1.5], ["tieBacks.0.area", 0.001], ["tieBacks.0.modulus", "2e8"], ["tieBacks.0.length", 20], ["tieBacks.0.angle", 0], ["tieBacks.0.spacing", 1], ["tieBacks.0.prestress", 0], ["stages.0.excavation", 2]]);
-  await page.click('[data-add="stages"]');
+  await clickSettled(page, '[data-add="stages"]');
   await page.field("stages.1.excavation", "8.5");
-  await page.click('[data-path="stages.1.supports.T1"]');
-  await page.click("#method-supports-on-deflected-wall");
+  await clickSettled(page, '[data-path="stages.1.supports.T1"]');
+  await clickSettled(page, "#method-supports-on-deflected-wall");
 }
 
 const shownLayerFields = (page, side) => page.eval(`[...document.querySelectorAll('[data-row="subgrade.${side}.layers.0"] [data-path]')].map((e) => e.dataset.path.split(".").pop())`);

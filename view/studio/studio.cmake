@@ -14,7 +14,7 @@ add_custom_command(
   COMMAND ${KORVEN_NODE} ${CMAKE_SOURCE_DIR}/view/studio/build.mjs --engine ${CMAKE_BINARY_DIR}
           --out ${KORVEN_STUDIO_PAGE}
   DEPENDS korven_wasm ${KORVEN_STUDIO_SOURCES} ${CMAKE_SOURCE_DIR}/include/korven/deck_fields.h
-          ${CMAKE_SOURCE_DIR}/wasm/korven.mjs
+          ${KORVEN_WASM_INTERFACE}
   COMMENT "Writing the studio page"
   VERBATIM)
 add_custom_target(korven_studio ALL DEPENDS ${KORVEN_STUDIO_PAGE})
