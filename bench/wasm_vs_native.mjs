@@ -3,7 +3,8 @@
 // only and with every text, and examples/cantilever-sand.dat. Median times of
 // korven::analyse natively and of analyse() in node (texts and typed arrays
 // handed to JavaScript included), measured in alternating rounds so that both
-// see the same load on a shared machine. Target: WebAssembly within 2x of native.
+// see the same load on a shared machine, after the module has warmed up (below;
+// KORVEN_WASM_WARM_UP=0 shows a cold module). Target: WebAssembly within 2x of native.
 //
 //   cmake --workflow --preset wasm
 //   cmake --build build/release --target korven_native_analyse
@@ -59,10 +60,16 @@ function wasmTimes(deck, numbersOnly, count) {
   return times.slice(warmUp);
 }
 
+// V8 starts a module on its baseline compiler and optimises hot functions in
+// the background over the first few hundred analyses; a page that analyses on
+// every keystroke lives in the optimised state, so that is what is compared.
+const moduleWarmUp = Number(process.env.KORVEN_WASM_WARM_UP ?? 1000);
+
 const rows = cases.map(({ name, deck, numbersOnly }) => {
   const native = [];
   const wasm = [];
   const count = Math.ceil(runs / rounds);
+  wasmTimes(deck, numbersOnly, moduleWarmUp);
   for (let r = 0; r < rounds; ++r) {
     native.push(...nativeTimes(deck, numbersOnly, count));
     wasm.push(...wasmTimes(deck, numbersOnly, count));
