@@ -4,9 +4,26 @@
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { withTimeout } from "./devtools.mjs";
+import { Browser, withTimeout } from "./devtools.mjs";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Chromium with a fresh profile under `workDir` and the page opened and
+// settled; the process ends with 77 (skipped) when Chromium cannot start.
+export async function openStudio(pageFile, workDir, check) {
+  const browser = new Browser(fs.mkdtempSync(path.join(workDir, "profile-")));
+  try {
+    await withTimeout(browser.send("Browser.getVersion"), 30000, "starting Chromium");
+  } catch (e) {
+    console.log(`SKIP: Chromium cannot start here (${browser.spawnError?.message || e.message})`);
+    browser.proc.kill();
+    process.exit(77);
+  }
+  const page = new Page(browser, check);
+  await page.open(pageFile);
+  await page.settled();
+  return { browser, page };
+}
 
 export class Page {
   constructor(browser, check = (ok) => ok) {

@@ -12,8 +12,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { Browser, withTimeout } from "./devtools.mjs";
-import { Page, sleep } from "./studio_page.mjs";
+import { openStudio, sleep } from "./studio_page.mjs";
 
 const [korven, pageFile, sourceDir, workDir] = process.argv.slice(2);
 if (!korven || !pageFile || !sourceDir || !workDir) {
@@ -115,18 +114,7 @@ const note = (page) => page.eval(`(() => { const n = document.getElementById("su
 
 async function main() {
   fs.mkdirSync(path.join(workDir, "runs"), { recursive: true });
-  const profile = fs.mkdtempSync(path.join(workDir, "profile-"));
-  const browser = new Browser(profile);
-  try {
-    await withTimeout(browser.send("Browser.getVersion"), 30000, "starting Chromium");
-  } catch (e) {
-    console.log(`SKIP: Chromium cannot start here (${browser.spawnError?.message || e.message})`);
-    browser.proc.kill();
-    process.exit(77);
-  }
-  const page = new Page(browser, check);
-  await page.open(pageFile);
-  await page.settled();
+  const { browser, page } = await openStudio(pageFile, workDir, check);
 
   // 1. The anchored wall typed in: the Python builder's deck, the CLI's results.
   console.log("subgrade: the anchored wall of examples/subgrade-anchored-wall.dat typed in");

@@ -10,8 +10,7 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { Browser, withTimeout } from "./devtools.mjs";
-import { Page, sleep } from "./studio_page.mjs";
+import { Page, openStudio, sleep } from "./studio_page.mjs";
 
 const [korven, pageFile, sourceDir, workDir] = process.argv.slice(2);
 if (!korven || !pageFile || !sourceDir || !workDir) {
@@ -247,19 +246,7 @@ async function main() {
   fs.mkdirSync(workDir, { recursive: true });
   const outDir = path.join(workDir, "runs");
   fs.mkdirSync(outDir, { recursive: true });
-  const profile = fs.mkdtempSync(path.join(workDir, "profile-"));
-  const browser = new Browser(profile);
-  try {
-    await withTimeout(browser.send("Browser.getVersion"), 30000, "starting Chromium");
-  } catch (e) {
-    console.log(`SKIP: Chromium cannot start here (${browser.spawnError?.message || e.message})`);
-    browser.proc.kill();
-    process.exit(77);
-  }
-
-  const page = new Page(browser, check);
-  await page.open(pageFile);
-  await page.settled();
+  const { browser, page } = await openStudio(pageFile, workDir, check);
 
   // 1. The wall of cantilever-sand typed into the forms.
   console.log("forms: cantilever-sand typed in");
