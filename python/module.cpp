@@ -495,42 +495,26 @@ py::dict analyse_summaries(const std::vector<std::string>& texts) {
 }
 
 // Subgrade-reaction layers: korven/deck.py hands a problem's stations and the
-// soil as dicts and turns the curves and pressure rows back into its records.
-korven::subgrade::Side side_of(const py::dict& d) {
-  korven::subgrade::Side side;
-  for (const py::handle& h : d["layers"]) {
-    const py::dict l = h.cast<py::dict>();
-    korven::subgrade::Layer layer;
-    layer.top = l["top"].cast<double>();
-    layer.bottom = l["bottom"].cast<double>();
-    layer.gamma = l["gamma"].cast<double>();
-    layer.gamma_saturated = l["gamma_saturated"].cast<double>();
-    layer.modulus = l["modulus"].cast<double>();
-    layer.modulus_gradient = l["modulus_gradient"].cast<double>();
-    layer.coefficients = static_cast<korven::subgrade::Coefficients>(l["coefficients"].cast<int>());
-    layer.ka = l["ka"].cast<double>();
-    layer.kp = l["kp"].cast<double>();
-    layer.k0 = l["k0"].cast<double>();
-    layer.phi = l["phi"].cast<double>();
-    layer.delta = l["delta"].cast<double>();
-    layer.c = l["c"].cast<double>();
-    side.layers.push_back(layer);
+// soil as dicts (its choices IntEnum codes) and turns the curves and pressure
+// rows back into its records.
+struct PySoil {
+  py::dict member(const py::dict& o, const char* key) const { return o[key].cast<py::dict>(); }
+  double number(const py::dict& o, const char* key) const { return o[key].cast<double>(); }
+  bool absent(const py::dict& o, const char* key) const {
+    return !o.contains(key) || o[key].is_none();
   }
-  if (!d["water"].is_none()) side.water = d["water"].cast<double>();
-  side.surcharge = d["surcharge"].cast<double>();
-  return side;
-}
+  template <std::size_t N>
+  int choice(const py::dict& o, const char* key, const std::string_view (&)[N]) const {
+    return o[key].cast<int>();
+  }
+  template <class F>
+  void each(const py::dict& o, const char* key, F&& f) const {
+    for (const py::handle& h : o[key]) f(h.cast<py::dict>());
+  }
+};
 
 py::dict subgrade_of(const py::dict& soil, const py::dict& stations) {
-  korven::subgrade::Soil s;
-  s.retained = side_of(soil["retained"].cast<py::dict>());
-  s.excavation = side_of(soil["excavation"].cast<py::dict>());
-  s.retained_ground = soil["retained_ground"].cast<double>();
-  s.width = soil["width"].cast<double>();
-  s.unit_weight_water = soil["unit_weight_water"].cast<double>();
-  s.surcharge_mode =
-      static_cast<korven::subgrade::SurchargeMode>(soil["surcharge_mode"].cast<int>());
-  s.max_curves = soil["max_curves"].cast<int>();
+  const korven::subgrade::Soil s = korven::subgrade::soil_from(PySoil{}, soil);
   const korven::subgrade::Stations st{
       stations["units"].cast<int>(), stations["increments"].cast<int>(),
       stations["increment_length"].cast<double>(), stations["excavation_depth"].cast<double>()};

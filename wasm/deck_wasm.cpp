@@ -111,51 +111,23 @@ val outcome_names() {
 }
 
 // The soil as korven.mjs hands it over: already checked, every key present.
-template <class E, std::size_t N>
-E named(const val& v, const std::string_view (&names)[N]) {
-  const std::string name = v.as<std::string>();
-  return static_cast<E>(std::distance(std::begin(names), std::find(names, names + N, name)));
-}
-
-korven::subgrade::Side side_of(const val& s) {
-  korven::subgrade::Side side;
-  const val layers = s["layers"];
-  for (int i = 0, n = layers["length"].as<int>(); i < n; ++i) {
-    const val l = layers[i];
-    korven::subgrade::Layer layer;
-    layer.top = l["top"].as<double>();
-    layer.bottom = l["bottom"].as<double>();
-    layer.gamma = l["gamma"].as<double>();
-    layer.gamma_saturated = l["gamma_saturated"].as<double>();
-    layer.modulus = l["modulus"].as<double>();
-    layer.modulus_gradient = l["modulus_gradient"].as<double>();
-    layer.coefficients = named<korven::subgrade::Coefficients>(
-        l["coefficients"], korven::subgrade::kCoefficientsNames);
-    layer.ka = l["ka"].as<double>();
-    layer.kp = l["kp"].as<double>();
-    layer.k0 = l["k0"].as<double>();
-    layer.phi = l["phi"].as<double>();
-    layer.delta = l["delta"].as<double>();
-    layer.c = l["c"].as<double>();
-    side.layers.push_back(layer);
+struct JsSoil {
+  val member(const val& o, const char* key) const { return o[key]; }
+  double number(const val& o, const char* key) const { return o[key].as<double>(); }
+  bool absent(const val& o, const char* key) const {
+    return o[key].isNull() || o[key].isUndefined();
   }
-  if (!s["water"].isNull()) side.water = s["water"].as<double>();
-  side.surcharge = s["surcharge"].as<double>();
-  return side;
-}
-
-korven::subgrade::Soil soil_of(const val& s) {
-  korven::subgrade::Soil soil;
-  soil.retained = side_of(s["retained"]);
-  soil.excavation = side_of(s["excavation"]);
-  soil.retained_ground = s["retained_ground"].as<double>();
-  soil.width = s["width"].as<double>();
-  soil.unit_weight_water = s["unit_weight_water"].as<double>();
-  soil.surcharge_mode = named<korven::subgrade::SurchargeMode>(
-      s["surcharge_mode"], korven::subgrade::kSurchargeModeNames);
-  soil.max_curves = s["max_curves"].as<int>();
-  return soil;
-}
+  template <std::size_t N>
+  int choice(const val& o, const char* key, const std::string_view (&names)[N]) const {
+    const std::string name = o[key].as<std::string>();
+    return static_cast<int>(std::find(names, names + N, name) - names);
+  }
+  template <class F>
+  void each(const val& o, const char* key, F&& f) const {
+    const val list = o[key];
+    for (int i = 0, n = list["length"].as<int>(); i < n; ++i) f(list[i]);
+  }
+};
 
 // `input` holds the bytes of a deck; the soil goes into problem `problem`, or
 // into every problem for 0. {deck, problems: [{problem, curves, pressure_rows,
@@ -173,7 +145,7 @@ val subgrade(const std::string& input, const val& soil, int problem) {
   }
   int last = 0;
   for (const korven::DeckRecord& r : deck.records) last = std::max(last, r.problem);
-  const korven::subgrade::Soil s = soil_of(soil);
+  const korven::subgrade::Soil s = korven::subgrade::soil_from(JsSoil{}, soil);
   val problems = val::array();
   int p = problem > 0 ? problem : 1;
   try {

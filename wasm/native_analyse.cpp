@@ -116,47 +116,26 @@ json analysis_of(const korven::Analysis& a) {
               {"problems", std::move(problems)}};
 }
 
-template <class E, std::size_t N>
-E named(const json& v, const std::string_view (&names)[N]) {
-  return static_cast<E>(std::find(names, names + N, v.get<std::string>()) - names);
-}
-
-korven::subgrade::Side side_of(const json& s) {
-  korven::subgrade::Side side;
-  for (const json& l : s.at("layers")) {
-    korven::subgrade::Layer layer;
-    layer.top = l.at("top");
-    layer.bottom = l.at("bottom");
-    layer.gamma = l.at("gamma");
-    layer.gamma_saturated = l.at("gamma_saturated");
-    layer.modulus = l.at("modulus");
-    layer.modulus_gradient = l.at("modulus_gradient");
-    layer.coefficients = named<korven::subgrade::Coefficients>(
-        l.at("coefficients"), korven::subgrade::kCoefficientsNames);
-    layer.ka = l.at("ka");
-    layer.kp = l.at("kp");
-    layer.k0 = l.at("k0");
-    layer.phi = l.at("phi");
-    layer.delta = l.at("delta");
-    layer.c = l.at("c");
-    side.layers.push_back(layer);
+// A soil given as JSON with korven.mjs's keys and words.
+struct JsonSoil {
+  const json& member(const json& o, const char* key) const { return o.at(key); }
+  double number(const json& o, const char* key) const { return o.at(key).get<double>(); }
+  bool absent(const json& o, const char* key) const {
+    return !o.contains(key) || o.at(key).is_null();
   }
-  if (!s.at("water").is_null()) side.water = s.at("water").get<double>();
-  side.surcharge = s.at("surcharge");
-  return side;
-}
+  template <std::size_t N>
+  int choice(const json& o, const char* key, const std::string_view (&names)[N]) const {
+    return static_cast<int>(std::find(names, names + N, o.at(key).get<std::string>()) - names);
+  }
+  template <class F>
+  void each(const json& o, const char* key, F&& f) const {
+    for (const json& item : o.at(key)) f(item);
+  }
+};
 
 // The deck with the soil in every problem, or the generator's message.
 int subgrade(const std::string& text, const json& j) {
-  korven::subgrade::Soil soil;
-  soil.retained = side_of(j.at("retained"));
-  soil.excavation = side_of(j.at("excavation"));
-  soil.retained_ground = j.at("retained_ground");
-  soil.width = j.at("width");
-  soil.unit_weight_water = j.at("unit_weight_water");
-  soil.surcharge_mode = named<korven::subgrade::SurchargeMode>(
-      j.at("surcharge_mode"), korven::subgrade::kSurchargeModeNames);
-  soil.max_curves = j.at("max_curves");
+  const korven::subgrade::Soil soil = korven::subgrade::soil_from(JsonSoil{}, j);
   korven::Deck deck = korven::read_deck(text);
   int last = 0;
   for (const korven::DeckRecord& r : deck.records) last = std::max(last, r.problem);

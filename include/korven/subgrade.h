@@ -124,4 +124,47 @@ Stations stations_of(const Deck& deck, int problem);
 // surcharge and soil records it had.
 Result apply(Deck& deck, int problem, const Soil& soil);
 
+// A soil from a client's keyed object (a JSON object, a JavaScript object, a
+// Python dict), its keys named here once. The reader knows the client's
+// objects: member(o, key) gives a nested object, number(o, key) a value,
+// choice(o, key, names) the index of a choice (its word among names, or the
+// client's own code), absent(o, key) whether a value is null or missing, and
+// each(o, key, f) calls f on every object of a list.
+template <class Reader, class Object>
+Soil soil_from(const Reader& r, const Object& o) {
+  const auto side = [&r](const auto& s) {
+    Side out;
+    r.each(s, "layers", [&r, &out](const auto& l) {
+      Layer y;
+      y.top = r.number(l, "top");
+      y.bottom = r.number(l, "bottom");
+      y.gamma = r.number(l, "gamma");
+      y.gamma_saturated = r.number(l, "gamma_saturated");
+      y.modulus = r.number(l, "modulus");
+      y.modulus_gradient = r.number(l, "modulus_gradient");
+      y.coefficients = static_cast<Coefficients>(r.choice(l, "coefficients", kCoefficientsNames));
+      y.ka = r.number(l, "ka");
+      y.kp = r.number(l, "kp");
+      y.k0 = r.number(l, "k0");
+      y.phi = r.number(l, "phi");
+      y.delta = r.number(l, "delta");
+      y.c = r.number(l, "c");
+      out.layers.push_back(y);
+    });
+    if (!r.absent(s, "water")) out.water = r.number(s, "water");
+    out.surcharge = r.number(s, "surcharge");
+    return out;
+  };
+  Soil soil;
+  soil.retained = side(r.member(o, "retained"));
+  soil.excavation = side(r.member(o, "excavation"));
+  soil.retained_ground = r.number(o, "retained_ground");
+  soil.width = r.number(o, "width");
+  soil.unit_weight_water = r.number(o, "unit_weight_water");
+  soil.surcharge_mode =
+      static_cast<SurchargeMode>(r.choice(o, "surcharge_mode", kSurchargeModeNames));
+  soil.max_curves = static_cast<int>(r.number(o, "max_curves"));
+  return soil;
+}
+
 }  // namespace korven::subgrade
