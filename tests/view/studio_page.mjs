@@ -8,6 +8,34 @@ import { Browser, withTimeout } from "./devtools.mjs";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A studio test's arguments: KORVEN_BINARY PAGE SOURCE_DIR WORK_DIR.
+export function studioTestArguments(script) {
+  const args = process.argv.slice(2, 6);
+  if (args.length < 4 || args.some((a) => !a)) {
+    console.error(`usage: node ${script} KORVEN_BINARY PAGE SOURCE_DIR WORK_DIR`);
+    process.exit(2);
+  }
+  return args;
+}
+
+// Failed checks are printed and counted; `finish` exits 1 when any failed.
+export function checks(passed) {
+  let failures = 0;
+  return {
+    check(ok, message) {
+      if (!ok) {
+        failures++;
+        console.log("  FAIL " + message);
+      }
+      return ok;
+    },
+    finish() {
+      console.log(failures ? `${failures} check(s) failed` : passed);
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}
+
 // Chromium with a fresh profile under `workDir` and the page opened and
 // settled; the process ends with 77 (skipped) when Chromium cannot start.
 export async function openStudio(pageFile, workDir, check) {

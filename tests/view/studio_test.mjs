@@ -10,22 +10,10 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { Page, openStudio, sleep } from "./studio_page.mjs";
+import { Page, checks, openStudio, sleep, studioTestArguments } from "./studio_page.mjs";
 
-const [korven, pageFile, sourceDir, workDir] = process.argv.slice(2);
-if (!korven || !pageFile || !sourceDir || !workDir) {
-  console.error("usage: node studio_test.mjs KORVEN_BINARY PAGE SOURCE_DIR WORK_DIR");
-  process.exit(2);
-}
-
-let failures = 0;
-function check(ok, message) {
-  if (!ok) {
-    failures++;
-    console.log("  FAIL " + message);
-  }
-  return ok;
-}
+const [korven, pageFile, sourceDir, workDir] = studioTestArguments("studio_test.mjs");
+const { check, finish } = checks("all studio checks passed");
 
 
 // --- the native CLI ----------------------------------------------------------------
@@ -439,8 +427,7 @@ async function main() {
   check(foreign.length === 0, `network requests: ${foreign.join(", ")}`);
   await page.close();
   await browser.close();
-  console.log(failures ? `${failures} check(s) failed` : "all studio checks passed");
-  process.exit(failures ? 1 : 0);
+  finish();
 }
 
 main().catch((e) => {
