@@ -98,6 +98,19 @@ val deck_description() {
   return records;
 }
 
+// The words of the subgrade soil's choices, for korven.mjs's check of its copy.
+val subgrade_words() {
+  const auto list = [](const auto& names) {
+    val out = val::array();
+    for (std::string_view n : names) out.call<void>("push", std::string(n));
+    return out;
+  };
+  val words = val::object();
+  words.set("coefficients", list(korven::subgrade::kCoefficientsNames));
+  words.set("surcharge_mode", list(korven::subgrade::kSurchargeModeNames));
+  return words;
+}
+
 val outcome_names() {
   val out = val::array();
   for (const korven::OutcomeNames& n : korven::kOutcomeNames) {
@@ -177,4 +190,5 @@ EMSCRIPTEN_BINDINGS(korven_deck) {
   emscripten::function("read_deck", &read_deck);
   emscripten::function("deck_description", &deck_description);
   emscripten::function("outcome_names", &outcome_names);
+  emscripten::function("subgrade_words", &subgrade_words);
 }

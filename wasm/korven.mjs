@@ -157,6 +157,8 @@ const SOIL_KEYS = ['retained', 'excavation', 'retained_ground', 'width', 'unit_w
 const SIDE_KEYS = ['layers', 'water', 'surcharge'];
 const LAYER_NUMBERS = ['top', 'bottom', 'gamma', 'gamma_saturated', 'modulus', 'modulus_gradient',
                        'ka', 'kp', 'k0', 'phi', 'delta', 'c'];
+// The page draws its form before the module starts, so it keeps these words;
+// a test holds them to the engine's (subgradeWords).
 export const SUBGRADE_COEFFICIENTS = ['given', 'rankine', 'coulomb'];
 export const SUBGRADE_SURCHARGE_MODES = ['overburden', 'active pressure'];
 
@@ -232,6 +234,8 @@ export async function createKorven(createKorvenEngine, wasmBinary, moduleOptions
       }
       return result;
     },
+    // The words of the soil's choices as the engine defines them.
+    subgradeWords: () => engine.subgrade_words(),
     subgrade(text, soil, problem = 0) {
       if (!Number.isInteger(problem) || problem < 0) throw new RangeError('the problem is a whole number from 1, or 0 for every problem');
       return engine.subgrade(latin1Bytes(text), subgradeSoil(soil), problem);

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { subgradeSoil } from '../korven.mjs';
+import { SUBGRADE_COEFFICIENTS, SUBGRADE_SURCHARGE_MODES, subgradeSoil } from '../korven.mjs';
 import { loadKorven } from '../node.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -145,4 +145,8 @@ test('a soil object that is not one is refused by name before the module sees it
     assert.throws(() => korven.subgrade(deck, soil), (e) => e instanceof RangeError && words.test(e.message), JSON.stringify(soil));
   }
   assert.throws(() => korven.subgrade(deck, LAYERED, -1), RangeError);
+});
+
+test("the interface's words for the soil's choices are the engine's", () => {
+  assert.deepEqual(korven.subgradeWords(), { coefficients: SUBGRADE_COEFFICIENTS, surcharge_mode: SUBGRADE_SURCHARGE_MODES });
 });
