@@ -174,6 +174,13 @@ export class Page {
     const shot = await this.browser.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: true, clip: { ...r, scale: 1 } }, this.session);
     fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
   }
+  // Nothing went wrong on the page or in its worker, and nothing was fetched
+  // (the worker's blob: URL is the page's own memory, not the network).
+  checkQuiet(label = "") {
+    this.check(this.errors.length === 0, `${label}console errors: ${this.errors.join(" | ")}`);
+    const foreign = this.requests.filter((u) => u !== this.url && !u.startsWith("blob:"));
+    this.check(foreign.length === 0, `${label}network requests: ${foreign.join(", ")}`);
+  }
   async close() {
     await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }

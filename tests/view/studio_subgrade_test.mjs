@@ -211,9 +211,7 @@ async function main() {
     check(close(slope(c), s, 1e-5), `station ${station}: initial slope ${slope(c)}, by hand ${s}`);
   }
 
-  check(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
-  const foreign = page.requests.filter((u) => u !== page.url && !u.startsWith("blob:"));
-  check(foreign.length === 0, `network requests: ${foreign.join(", ")}`);
+  page.checkQuiet();
   await page.close();
   await browser.close();
   finish();

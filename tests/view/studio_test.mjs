@@ -415,16 +415,11 @@ async function main() {
   const opened = await second.facts();
   const openedName = await second.eval("window.korvenStudio.state.name");
   check(opened.mode === "forms" && openedName === "cantilever-sand", `korven studio cantilever-sand.dat: mode ${opened.mode}, name ${openedName}`);
-  check(second.errors.length === 0, `korven studio page: console errors ${second.errors.join(" | ")}`);
-  const secondForeign = second.requests.filter((u) => u !== second.url && !u.startsWith("blob:"));
-  check(secondForeign.length === 0, `korven studio page: network requests ${secondForeign.join(", ")}`);
+  second.checkQuiet("korven studio page: ");
   await second.close();
 
   // 9. Nothing went wrong on the way and nothing was fetched.
-  check(page.errors.length === 0, `console errors: ${page.errors.join(" | ")}`);
-  // The worker's blob: URL is the page's own memory, not the network.
-  const foreign = page.requests.filter((u) => u !== page.url && !u.startsWith("blob:"));
-  check(foreign.length === 0, `network requests: ${foreign.join(", ")}`);
+  page.checkQuiet();
   await page.close();
   await browser.close();
   finish();
