@@ -4,7 +4,7 @@
 // the forms write; this module holds the form, its checks and that hand-over.
 import { el } from "../draw.js";
 import { SUBGRADE_COEFFICIENTS, SUBGRADE_SURCHARGE_MODES } from "../../wasm/korven.mjs";
-import { deckText, validate } from "./wall.js";
+import { checkField, deckText, validate } from "./wall.js";
 
 // Codes are the positions of the interface's words.
 export const SOURCES = [
@@ -88,14 +88,7 @@ export function layerFields(layer) {
 }
 
 function fieldErrors(path, fields, values, errors) {
-  for (const f of fields) {
-    if (f.kind === "select" || f.kind === "bool") continue;
-    const v = values[f.key];
-    const at = path + f.key;
-    if (typeof v !== "number" || !Number.isFinite(v)) errors.push({ path: at, message: f.label + " must be a number" });
-    else if (f.min != null && (f.exclusive ? v <= f.min : v < f.min)) errors.push({ path: at, message: f.label + " must be " + (f.exclusive ? "above " : "at least ") + f.min });
-    else if (f.max != null && v > f.max) errors.push({ path: at, message: f.label + " must be at most " + f.max });
-  }
+  for (const f of fields) checkField(errors, path + f.key, f, values[f.key]);
 }
 
 // The values the form can judge alone; the layers' order, gaps and

@@ -211,18 +211,21 @@ export function supportId(kind, index) {
 
 // Every value outside its bounds or contradicting another, as
 // { path: "layers.0.bottom", message }.
+// What is wrong with a form field's value by its description, pushed to `errors`.
+export function checkField(errors, path, field, value) {
+  if (field.kind === "text" || field.kind === "bool" || field.kind === "select") return;
+  if (typeof value !== "number" || !isFinite(value)) {
+    errors.push({ path, message: field.label + " must be a number" });
+    return;
+  }
+  if (field.kind === "int" && !Number.isInteger(value)) errors.push({ path, message: field.label + " must be a whole number" });
+  if (field.min != null && (field.exclusive ? value <= field.min : value < field.min)) errors.push({ path, message: field.label + " must be " + (field.exclusive ? "above " : "at least ") + field.min });
+  if (field.max != null && value > field.max) errors.push({ path, message: field.label + " must be at most " + field.max });
+}
+
 export function validate(wall) {
   const errors = [];
-  const check = (path, field, value) => {
-    if (field.kind === "text" || field.kind === "bool" || field.kind === "select") return;
-    if (typeof value !== "number" || !isFinite(value)) {
-      errors.push({ path, message: field.label + " must be a number" });
-      return;
-    }
-    if (field.kind === "int" && !Number.isInteger(value)) errors.push({ path, message: field.label + " must be a whole number" });
-    if (field.min != null && (field.exclusive ? value <= field.min : value < field.min)) errors.push({ path, message: field.label + " must be " + (field.exclusive ? "above " : "at least ") + field.min });
-    if (field.max != null && value > field.max) errors.push({ path, message: field.label + " must be at most " + field.max });
-  };
+  const check = (path, field, value) => checkField(errors, path, field, value);
   for (const f of FIELDS.wall) check(f.key, f, wall[f.key]);
   for (const f of FIELDS.site) check("site." + f.key, f, wall.site[f.key]);
   const groups = { sections: "section", tieBacks: "tieBack", struts: "strut", loads: "load", layers: "layer", stages: "stage" };
