@@ -61,9 +61,10 @@ TEST(CliDesign, SummaryPrintedAndWrittenWithTheNumbersOfTheCppCall) {
   EXPECT_EQ(doc["combinations"][0]["envelope"]["moment"]["max"].get<std::vector<double>>(),
             d.combinations[0].envelope.moment.max);
 
-  // --json prints what the JSON file holds.
+  // --json prints what the JSON file holds. With the same jobs: a search in
+  // parallel runs more analyses, and the file counts them.
   const auto j = run_cli(host, "design " + quoted(host.path("wall.dat")) + " --json --request " +
-                                   quoted(host.path("request.json")));
+                                   quoted(host.path("request.json")) + " --jobs 2");
   ASSERT_EQ(j.status, 0) << j.err;
   EXPECT_EQ(json::parse(j.out), doc);
 }
