@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "input/free_reader.h"
@@ -38,25 +39,20 @@ double as_read_back(double value, int row) {
   constexpr int kDigits = 5;
   constexpr int kLargestExponent = 99;
   if (!std::isfinite(value)) throw ReadError(row, "a real", "a value that is not finite");
-  char digits[kDigits];
   int exponent = 0;  // of the d.dddd form; the field shows 0.ddddd with one more
-  edit::significant_digits(std::fabs(value), kDigits, digits, exponent);
+  const auto mantissa = static_cast<int>(edit::significand(std::fabs(value), kDigits, exponent));
   if (value != 0.0 && std::abs(exponent + 1) > kLargestExponent) {
     throw ReadError(row, "a real", "an exponent of three digits");
   }
-  int mantissa = 0;
-  for (char d : digits) mantissa = mantissa * 10 + (d - '0');
   // mantissa * 10**power, rounded once as the reader rounds the text: exact
   // operands give a correctly rounded product or quotient.
   const int power = exponent - (kDigits - 1);
-  constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   double rounded = 0.0;
-  if (power >= 0 && power <= 22) {
-    rounded = mantissa * kExactPowers[power];
-  } else if (power < 0 && power >= -22) {
-    rounded = mantissa / kExactPowers[-power];
+  constexpr auto kLargestPower = static_cast<int>(std::size(edit::kExactPowers)) - 1;
+  if (power >= 0 && power <= kLargestPower) {
+    rounded = mantissa * edit::kExactPowers[power];
+  } else if (power < 0 && power >= -kLargestPower) {
+    rounded = mantissa / edit::kExactPowers[-power];
   } else {
     const std::string text = std::to_string(mantissa) + "e" + std::to_string(power);
     number_text::read(text.data(), text.data() + text.size(), rounded);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -90,9 +91,90 @@ void exact_digits(double magnitude, int count, char* digits, int& exponent) {
   split_scientific(text, end, digits, exponent);
 }
 
+// `count` digits by one multiplication or division by an exact power of ten.
+// That rounds once, to nearest, and the midpoints and decade bounds are
+// themselves doubles, so the scaled value lies on the same side of each as the
+// exact one or on it: only a fraction of exactly one half is undecided (a tie,
+// or a value within half an ulp of one). False for those, for subnormals and
+// far exponents, and for more digits than a double holds. Most reals of a
+// run take this way; shortest or exact digits cost many times more, the more
+// so in WebAssembly.
+bool scaled_significand(double magnitude, int count, std::uint64_t& significand, int& exponent) {
+  constexpr int kLargestCount = 15;
+  constexpr auto kLargestPower = static_cast<int>(std::size(kExactPowers)) - 1;
+  if (magnitude == 0.0 && count >= 1) {  // much of a pressure table
+    significand = 0;
+    exponent = 0;
+    return true;
+  }
+  if (count < 1 || count > kLargestCount || !(magnitude >= std::numeric_limits<double>::min()) ||
+      !(magnitude <= std::numeric_limits<double>::max())) {
+    return false;
+  }
+  // floor(binary exponent * log10 2): the decimal exponent or one below it.
+  std::uint64_t bits = 0;  // no std::bit_cast in every library we build with
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binary = static_cast<int>(bits >> 52) - 1023;
+  int k = (binary * 78913) >> 18;
+  const double lower = kExactPowers[count - 1];
+  const double upper = kExactPowers[count];
+  for (int tries = 0; tries < 3; ++tries) {
+    const int power = count - 1 - k;
+    if (power > kLargestPower || power < -kLargestPower) return false;
+    const double scaled =
+        power >= 0 ? magnitude * kExactPowers[power] : magnitude / kExactPowers[-power];
+    if (scaled < lower) {
+      --k;
+      continue;
+    }
+    if (scaled >= upper) {
+      ++k;
+      continue;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5) return false;
+    significand = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (significand == static_cast<std::uint64_t>(upper)) {  // 9.9999|6 became 10.000
+      significand /= 10;
+      ++k;
+    }
+    exponent = k;
+    return true;
+  }
+  return false;
+}
+
+// The decimal digits of `value`, exactly `count` of them, leading zeros kept.
+void put_digits(std::uint64_t value, int count, char* digits) {
+  // In 32 bits where it fits: WebAssembly has no cheap 64-bit division by ten.
+  if (value <= std::numeric_limits<std::uint32_t>::max()) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = count - 1; i >= 0; --i, v /= 10) digits[i] = static_cast<char>('0' + v % 10);
+    return;
+  }
+  for (int i = count - 1; i >= 0; --i, value /= 10) {
+    digits[i] = static_cast<char>('0' + value % 10);
+  }
+}
+
 }  // namespace
 
+std::uint64_t significand(double magnitude, int count, int& exponent) {
+  std::uint64_t value = 0;
+  if (scaled_significand(magnitude, count, value, exponent)) return value;
+  char digits[kDigitRoom];
+  significant_digits(magnitude, count, digits, exponent);
+  for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+  return value;
+}
+
 void significant_digits(double magnitude, int count, char* digits, int& exponent) {
+  std::uint64_t scaled = 0;
+  if (scaled_significand(magnitude, count, scaled, exponent)) {
+    put_digits(scaled, count, digits);
+    return;
+  }
   // The shortest text that reads back to the value is much cheaper than an
   // exact expansion. With n shortest digits: n <= count gives the digits
   // padded with zeros; n >= count + 2 rounds the shortest digits, which can

@@ -10,11 +10,19 @@ namespace korven::edit {
 // Widths and decimals beyond this are rejected when a layout is parsed.
 inline constexpr int kMaxWidth = 255;
 
+// The powers of ten that a double holds exactly.
+inline constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The first `count` significant digits of a finite, non-negative value,
 // correctly rounded, into `digits` (count characters, no point), and the
 // decimal exponent of the d.ddd form (0 for zero). The same digits as
 // std::to_chars in scientific form with count - 1 decimals.
 void significant_digits(double magnitude, int count, char* digits, int& exponent);
+
+// The same digits as one integer of `count` digits (count at most 19).
+std::uint64_t significand(double magnitude, int count, int& exponent);
 
 // Iw.m: right-aligned, at least m digits; Iw.0 of zero is all blanks.
 void integer(char* out, int w, int m, std::int64_t value);

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -34,6 +35,11 @@ void expect_same(double v, int count) {
   significant_digits(v, count, digits, exponent);
   ASSERT_EQ(std::string(digits, static_cast<std::size_t>(count)), want) << v << " to " << count;
   ASSERT_EQ(exponent, want_exponent) << v << " to " << count;
+  if (count <= 19) {
+    int integer_exponent = 0;
+    ASSERT_EQ(significand(v, count, integer_exponent), std::stoull(want)) << v << " to " << count;
+    ASSERT_EQ(integer_exponent, want_exponent) << v << " to " << count;
+  }
 }
 
 TEST(SignificantDigits, AgreeWithTheExactExpansion) {
@@ -55,6 +61,33 @@ TEST(SignificantDigits, AgreeWithTheExactExpansion) {
   for (int i = 0; i < 100000; ++i) {
     const double v = (static_cast<double>(random() % 2000000) + 0.5) * 1e-3;
     expect_same(v, 1 + i % 7);
+  }
+}
+
+TEST(SignificantDigits, AgreeNextToMidpointsAndPowersOfTen) {
+  // A few ulps either side of a midpoint of `count` digits, and of the
+  // values that carry into the next decade: where one rounding of a scaled
+  // value could pick the wrong digits.
+  std::mt19937_64 random(20270104);
+  for (int i = 0; i < 40000; ++i) {
+    const int count = 1 + i % 15;
+    const int decade = static_cast<int>(random() % 41) - 20;
+    const auto digits = static_cast<double>(random() % 900000000000000ULL + 100000000000000ULL);
+    const double whole = std::floor(digits / std::pow(10.0, 15 - count));
+    for (double centre : {(whole + 0.5) * std::pow(10.0, decade),
+                          std::pow(10.0, decade) * (1.0 - 0.5 * std::pow(10.0, -count))}) {
+      double v = centre;
+      for (int step = 0; step < 4; ++step) v = std::nextafter(v, 0.0);
+      for (int step = 0; step < 9; ++step, v = std::nextafter(v, INFINITY)) expect_same(v, count);
+    }
+  }
+  for (int decade = -30; decade <= 30; ++decade) {
+    const double power = std::pow(10.0, decade);
+    for (int count = 1; count <= 17; ++count) {
+      expect_same(std::nextafter(power, 0.0), count);
+      expect_same(power, count);
+      expect_same(std::nextafter(power, INFINITY), count);
+    }
   }
 }
 
