@@ -1,6 +1,6 @@
 // The engine's in-memory analysis for JavaScript: korven::analyse behind one
 // embind function. Texts cross as Latin-1 (each byte one character), the
-// result tables as typed arrays copied out of the module's memory, one per
+// result tables as typed arrays copied out of the module's memory, a view per
 // column of the column description.
 
 #include <emscripten/bind.h>
@@ -23,15 +23,20 @@
 #include "korven/text.h"
 
 // The tables and p-y curves of a problem cross in one call, which builds them
-// in JavaScript from a layout naming where each column lies in the module's
-// memory: one embind call per column and curve field took over a quarter of a
-// numbers-only analysis of a long wall. Layout lines, fields tab-separated:
+// in JavaScript from a layout: one embind call per column and curve field took
+// over a quarter of a numbers-only analysis of a long wall. Every real crosses
+// in one block and every integer in another, and the columns are views into
+// them: a typed array of its own per column cost about as much as the rest of
+// the hand-off to JavaScript. Layout lines, fields tab-separated:
+//   B reals-address reals-count ints-address ints-count   the two blocks
 //   T name                              a table begins
-//   R|I column unit address count       a column of doubles or ints
-//   P address count                     the p-y curves: per curve seven 32-bit
-//                                       words, source, station, the address of
-//                                       its depth, of y, y's count, of p, p's count
-// The arrays are copies; the module's memory does not grow during the call.
+//   R|I column unit offset count        a column of reals or ints, where it
+//                                       starts in its block
+//   P offset count                      the p-y curves: per curve seven ints
+//                                       from offset, source, station, and the
+//                                       offsets in the reals of its depth, of
+//                                       y, y's count, of p, p's count
+// The blocks are copies; the module's memory does not grow during the call.
 // The body is JavaScript, which clang-format would break.
 // clang-format off
 EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* layout_text), {
@@ -41,21 +46,25 @@ EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* l
   var curves = [];
   var table;
   var unit;
-  var reals = function(address, count) { return HEAPF64.slice(address >>> 3, (address >>> 3) + count); };
+  var reals;
+  var ints;
   var rows = UTF8ToString(layout_text).split("\n");
   for (var i = 0; i < rows.length; ++i) {
     var f = rows[i].split("\t");
-    if (f[0] === "T") {
+    if (f[0] === "B") {
+      reals = HEAPF64.slice(+f[1] >>> 3, (+f[1] >>> 3) + +f[2]);
+      ints = HEAP32.slice(+f[3] >>> 2, (+f[3] >>> 2) + +f[4]);
+    } else if (f[0] === "T") {
       table = tables[f[1]] = {};
       unit = units[f[1]] = {};
     } else if (f[0] === "R" || f[0] === "I") {
-      var at = +f[3];
-      table[f[1]] = f[0] === "R" ? reals(at, +f[4]) : HEAP32.slice(at >>> 2, (at >>> 2) + +f[4]);
+      table[f[1]] = (f[0] === "R" ? reals : ints).subarray(+f[3], +f[3] + +f[4]);
       if (f[2]) unit[f[1]] = f[2];
     } else if (f[0] === "P") {
-      for (var c = +f[1] >>> 2, end = c + 7 * +f[2]; c < end; c += 7) {
-        curves.push({ source: HEAP32[c], station: HEAP32[c + 1], depth: HEAPF64[HEAPU32[c + 2] >>> 3],
-                      y: reals(HEAPU32[c + 3], HEAPU32[c + 4]), p: reals(HEAPU32[c + 5], HEAPU32[c + 6]) });
+      for (var c = +f[1], end = c + 7 * +f[2]; c < end; c += 7) {
+        curves.push({ source: ints[c], station: ints[c + 1], depth: reals[ints[c + 2]],
+                      y: reals.subarray(ints[c + 3], ints[c + 3] + ints[c + 4]),
+                      p: reals.subarray(ints[c + 5], ints[c + 5] + ints[c + 6]) });
       }
     }
   }
@@ -142,8 +151,12 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
       layout += std::to_string(value);
     }
   };
-  const auto address = [](const auto* data) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+  std::vector<double> reals;
+  std::vector<std::int32_t> ints;
+  const auto append = [](auto& block, const auto& values) {
+    const auto at = static_cast<std::int32_t>(block.size());
+    block.insert(block.end(), values.begin(), values.end());
+    return at;
   };
   korven::for_each_column(
       p,
@@ -154,25 +167,43 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
       },
       [&](std::string_view, const auto& column, const auto& values) {
         using Value = typename std::decay_t<decltype(values)>::value_type;
-        layout += std::is_same_v<Value, double> ? 'R' : 'I';
+        constexpr bool kReal = std::is_same_v<Value, double>;
+        layout += kReal ? 'R' : 'I';
         field(column.name);
         field(korven::unit_label(column.unit, p.unit_system));
-        field(address(values.data()));
+        if constexpr (kReal) {
+          field(append(reals, values));
+        } else {
+          field(append(ints, values));
+        }
         field(values.size());
         layout += '\n';
       });
-  std::vector<std::uint32_t> curves;
-  curves.reserve(7 * p.py_curves.size());
+  const auto curves_at = static_cast<std::int32_t>(ints.size());
   for (const korven::PyCurveResult& c : p.py_curves) {
-    curves.insert(curves.end(),
-                  {static_cast<std::uint32_t>(c.source), static_cast<std::uint32_t>(c.station),
-                   address(&c.depth), address(c.y.data()), static_cast<std::uint32_t>(c.y.size()),
-                   address(c.p.data()), static_cast<std::uint32_t>(c.p.size())});
+    const auto depth_at = static_cast<std::int32_t>(reals.size());
+    reals.push_back(c.depth);
+    const std::int32_t y_at = append(reals, c.y);
+    const std::int32_t p_at = append(reals, c.p);
+    ints.insert(ints.end(), {static_cast<std::int32_t>(c.source), c.station, depth_at, y_at,
+                             static_cast<std::int32_t>(c.y.size()), p_at,
+                             static_cast<std::int32_t>(c.p.size())});
   }
   layout += 'P';
-  field(address(curves.data()));
+  field(curves_at);
   field(p.py_curves.size());
   layout += '\n';
+  const auto address = [](const auto* data) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+  };
+  std::string blocks = "B";
+  layout.swap(blocks);
+  field(address(reals.data()));
+  field(reals.size());
+  field(address(ints.data()));
+  field(ints.size());
+  layout += '\n';
+  layout += blocks;
   korven_put_tables(problem.as_handle(), layout.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "report/edit.h"
@@ -352,7 +353,13 @@ class Writer {
 
   void run() {
     keep_open_ = impl_.ends_with_dollar;
-    walk();
+    try {
+      walk();
+    } catch (...) {
+      flush();  // the line as far as it was written, as it was before the buffer
+      throw;
+    }
+    flush();
     if (keep_open_) {
       channel_.mark_line_open();
     } else {
@@ -375,20 +382,20 @@ class Writer {
           throw LayoutError("the repeated part of the layout has no value item");
         }
         consumed_at_reversion = next_;
-        channel_.end_line();
+        end_line();
         pc = impl_.reversion;
         continue;
       }
       const Record& r = impl_.records[pc];
       switch (r.op) {
         case Op::Literal:
-          line_.append(impl_.literals, r.aux, r.len);
+          put(impl_.literals.data() + r.aux, r.len);
           break;
         case Op::Blanks:
-          line_.append(static_cast<std::size_t>(r.count), ' ');
+          put_blanks(static_cast<std::size_t>(r.count));
           break;
         case Op::LineEnd:
-          for (int i = 0; i < r.count; ++i) channel_.end_line();
+          for (int i = 0; i < r.count; ++i) end_line();
           break;
         case Op::Colon:
           if (!values_left()) return;
@@ -431,48 +438,89 @@ class Writer {
   }
 
   void edit_value(const Record& r, const FieldValue& v) {
-    char buf[edit::kMaxWidth];
     const auto w = static_cast<std::size_t>(r.w);
     switch (r.op) {
       case Op::Integer: {
         require(r, v, FieldValue::Kind::Integer);
         const int iw = r.w != 0 ? r.w : minimal_integer_width(v.integer, r.d);
-        edit::integer(buf, iw, r.d, v.integer);
-        line_.append(buf, static_cast<std::size_t>(iw));
+        edit::integer(room(static_cast<std::size_t>(iw)), iw, r.d, v.integer);
         break;
       }
       case Op::Fixed:
         require(r, v, FieldValue::Kind::Real);
-        edit::fixed(buf, r.w, r.d, scale_, v.real);
-        line_.append(buf, w);
+        edit::fixed(room(w), r.w, r.d, scale_, v.real);
         break;
       case Op::Exponent:
         require(r, v, FieldValue::Kind::Real);
-        edit::exponent(buf, r.w, r.d, r.e, scale_, r.letter, v.real);
-        line_.append(buf, w);
+        edit::exponent(room(w), r.w, r.d, r.e, scale_, r.letter, v.real);
         break;
       case Op::Text:
         require(r, v, FieldValue::Kind::Text);
         if (!r.has_width) {
-          line_.append(v.text);
+          put(v.text.data(), v.text.size());
         } else if (v.text.size() >= w) {
-          line_.append(v.text.substr(0, w));
+          put(v.text.data(), w);
         } else {
-          line_.append(w - v.text.size(), ' ');
-          line_.append(v.text);
+          put_blanks(w - v.text.size());
+          put(v.text.data(), v.text.size());
         }
         break;
       default:
         require(r, v, FieldValue::Kind::Logical);
-        line_.append(w - 1, ' ');
-        line_ += v.logical ? 'T' : 'F';
+        put_blanks(w - 1);
+        *room(1) = v.logical ? 'T' : 'F';
         break;
     }
+  }
+
+  // The line is built in a buffer and goes to the channel's line once per
+  // line: a string append per field and literal was a tenth of a
+  // numbers-only analysis in WebAssembly.
+  char* room(std::size_t n) {
+    if (used_ + n > pending_.size()) flush();
+    // A field is at most kMaxWidth wide; a longer literal or text goes straight on.
+    char* at = pending_.data() + used_;
+    used_ += n;
+    return at;
+  }
+
+  void put(const char* text, std::size_t n) {
+    if (n > pending_.size() - used_) {
+      flush();
+      if (n > pending_.size()) {
+        line_.append(text, n);
+        return;
+      }
+    }
+    std::memcpy(room(n), text, n);
+  }
+
+  void put_blanks(std::size_t n) {
+    if (n > pending_.size() - used_) {
+      flush();
+      if (n > pending_.size()) {
+        line_.append(n, ' ');
+        return;
+      }
+    }
+    std::memset(room(n), ' ', n);
+  }
+
+  void flush() {
+    line_.append(pending_.data(), used_);
+    used_ = 0;
+  }
+
+  void end_line() {
+    flush();
+    channel_.end_line();
   }
 
   const Layout::Impl& impl_;
   OutChannel& channel_;
   std::string& line_;
+  std::array<char, 4 * edit::kMaxWidth> pending_;
+  std::size_t used_ = 0;
   std::span<const FieldValue> values_;
   std::size_t next_ = 0;
   int scale_ = 0;
