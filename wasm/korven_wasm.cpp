@@ -22,51 +22,62 @@
 #include "korven/outcomes.h"
 #include "korven/text.h"
 
-// The tables and p-y curves of a problem cross in one call, which builds them
-// in JavaScript from a layout: one embind call per column and curve field took
-// over a quarter of a numbers-only analysis of a long wall. Every real crosses
-// in one block and every integer in another, and the columns are views into
-// them: a typed array of its own per column cost about as much as the rest of
-// the hand-off to JavaScript. Layout lines, fields tab-separated:
-//   B reals-address reals-count ints-address ints-count   the two blocks
-//   T name                              a table begins
-//   R|I column unit offset count        a column of reals or ints, where it
-//                                       starts in its block
-//   P offset count                      the p-y curves: per curve seven ints
-//                                       from offset, source, station, and the
-//                                       offsets in the reals of its depth, of
-//                                       y, y's count, of p, p's count
-// The blocks are copies; the module's memory does not grow during the call.
-// The body is JavaScript, which clang-format would break.
+// The tables and p-y curves of a problem cross in one call: one embind call
+// per column and curve field took over a quarter of a numbers-only analysis of
+// a long wall. Every real crosses in one block and every integer in another,
+// and the columns are views into them: a typed array of its own per column cost
+// as much as the rest of the hand-off. The names and units of the columns come
+// as a schema, the same for every problem of a unit system, which the module's
+// JavaScript reads once; reading them from text at every call cost as much
+// again. Schema lines, fields tab-separated:
+//   T name                  a table begins
+//   R|I column unit         a column of reals or of ints
+// and the words, 32-bit: the reals' address and count, the ints' address and
+// count; per column of the schema, its offset in its block and its count; the
+// p-y curves' offset in the ints and count, per curve seven ints: source,
+// station, and the offsets in the reals of its depth, of y, y's count, of p,
+// p's count. The blocks are copies; the module's memory does not grow during
+// the call. The body is JavaScript, which clang-format would break.
 // clang-format off
-EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* layout_text), {
+EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* schema_text,
+                                const std::int32_t* words), {
   var problem = Emval.toValue(problem_handle);
-  var tables = {};
-  var units = {};
-  var curves = [];
-  var table;
-  var unit;
-  var reals;
-  var ints;
-  var rows = UTF8ToString(layout_text).split("\n");
-  for (var i = 0; i < rows.length; ++i) {
-    var f = rows[i].split("\t");
-    if (f[0] === "B") {
-      reals = HEAPF64.slice(+f[1] >>> 3, (+f[1] >>> 3) + +f[2]);
-      ints = HEAP32.slice(+f[3] >>> 2, (+f[3] >>> 2) + +f[4]);
-    } else if (f[0] === "T") {
-      table = tables[f[1]] = {};
-      unit = units[f[1]] = {};
-    } else if (f[0] === "R" || f[0] === "I") {
-      table[f[1]] = (f[0] === "R" ? reals : ints).subarray(+f[3], +f[3] + +f[4]);
-      if (f[2]) unit[f[1]] = f[2];
-    } else if (f[0] === "P") {
-      for (var c = +f[1], end = c + 7 * +f[2]; c < end; c += 7) {
-        curves.push({ source: ints[c], station: ints[c + 1], depth: reals[ints[c + 2]],
-                      y: reals.subarray(ints[c + 3], ints[c + 3] + ints[c + 4]),
-                      p: reals.subarray(ints[c + 5], ints[c + 5] + ints[c + 6]) });
+  var schemas = Module["korvenSchemas"] || (Module["korvenSchemas"] = new Map());
+  var key = UTF8ToString(schema_text);
+  var schema = schemas.get(key);
+  if (!schema) {
+    schema = [];
+    var rows = key.split("\n");
+    for (var i = 0; i < rows.length; ++i) {
+      var f = rows[i].split("\t");
+      if (f[0] === "T") schema.push({ name: f[1], columns: [] });
+      else if (f[0] === "R" || f[0] === "I") {
+        schema[schema.length - 1].columns.push({ name: f[1], unit: f[2], real: f[0] === "R" });
       }
     }
+    schemas.set(key, schema);
+  }
+  var w = words >>> 2;
+  var reals = HEAPF64.slice(HEAPU32[w] >>> 3, (HEAPU32[w] >>> 3) + HEAP32[w + 1]);
+  var ints = HEAP32.slice(HEAPU32[w + 2] >>> 2, (HEAPU32[w + 2] >>> 2) + HEAP32[w + 3]);
+  var k = w + 4;
+  var tables = {};
+  var units = {};
+  for (var t = 0; t < schema.length; ++t) {
+    var table = tables[schema[t].name] = {};
+    var unit = units[schema[t].name] = {};
+    var columns = schema[t].columns;
+    for (var c = 0; c < columns.length; ++c, k += 2) {
+      var at = HEAP32[k];
+      table[columns[c].name] = (columns[c].real ? reals : ints).subarray(at, at + HEAP32[k + 1]);
+      if (columns[c].unit) unit[columns[c].name] = columns[c].unit;
+    }
+  }
+  var curves = [];
+  for (var q = HEAP32[k], end = q + 7 * HEAP32[k + 1]; q < end; q += 7) {
+    curves.push({ source: ints[q], station: ints[q + 1], depth: reals[ints[q + 2]],
+                  y: reals.subarray(ints[q + 3], ints[q + 3] + ints[q + 4]),
+                  p: reals.subarray(ints[q + 5], ints[q + 5] + ints[q + 6]) });
   }
   problem.tables = tables;
   problem.column_units = units;
@@ -142,17 +153,10 @@ val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
 }
 
 void tables_of(const korven::ProblemResult& p, val& problem) {
-  std::string layout;
-  const auto field = [&layout](auto value) {
-    layout += '\t';
-    if constexpr (std::is_convertible_v<decltype(value), std::string_view>) {
-      layout += value;
-    } else {
-      layout += std::to_string(value);
-    }
-  };
+  std::string schema;
   std::vector<double> reals;
   std::vector<std::int32_t> ints;
+  std::vector<std::int32_t> words(4);
   const auto append = [](auto& block, const auto& values) {
     const auto at = static_cast<std::int32_t>(block.size());
     block.insert(block.end(), values.begin(), values.end());
@@ -161,25 +165,29 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
   korven::for_each_column(
       p,
       [&](std::string_view name) {
-        layout += 'T';
-        field(name);
-        layout += '\n';
+        schema += 'T';
+        schema += '\t';
+        schema += name;
+        schema += '\n';
       },
       [&](std::string_view, const auto& column, const auto& values) {
         using Value = typename std::decay_t<decltype(values)>::value_type;
         constexpr bool kReal = std::is_same_v<Value, double>;
-        layout += kReal ? 'R' : 'I';
-        field(column.name);
-        field(korven::unit_label(column.unit, p.unit_system));
+        schema += kReal ? 'R' : 'I';
+        schema += '\t';
+        schema += column.name;
+        schema += '\t';
+        schema += korven::unit_label(column.unit, p.unit_system);
+        schema += '\n';
         if constexpr (kReal) {
-          field(append(reals, values));
+          words.push_back(append(reals, values));
         } else {
-          field(append(ints, values));
+          words.push_back(append(ints, values));
         }
-        field(values.size());
-        layout += '\n';
+        words.push_back(static_cast<std::int32_t>(values.size()));
       });
-  const auto curves_at = static_cast<std::int32_t>(ints.size());
+  words.push_back(static_cast<std::int32_t>(ints.size()));
+  words.push_back(static_cast<std::int32_t>(p.py_curves.size()));
   for (const korven::PyCurveResult& c : p.py_curves) {
     const auto depth_at = static_cast<std::int32_t>(reals.size());
     reals.push_back(c.depth);
@@ -189,22 +197,14 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
                              static_cast<std::int32_t>(c.y.size()), p_at,
                              static_cast<std::int32_t>(c.p.size())});
   }
-  layout += 'P';
-  field(curves_at);
-  field(p.py_curves.size());
-  layout += '\n';
   const auto address = [](const auto* data) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(data));
   };
-  std::string blocks = "B";
-  layout.swap(blocks);
-  field(address(reals.data()));
-  field(reals.size());
-  field(address(ints.data()));
-  field(ints.size());
-  layout += '\n';
-  layout += blocks;
-  korven_put_tables(problem.as_handle(), layout.c_str());
+  words[0] = address(reals.data());
+  words[1] = static_cast<std::int32_t>(reals.size());
+  words[2] = address(ints.data());
+  words[3] = static_cast<std::int32_t>(ints.size());
+  korven_put_tables(problem.as_handle(), schema.c_str(), words.data());
 }
 
 bool flag(const val& options, const char* name, bool otherwise) {
