@@ -158,7 +158,40 @@ void put_digits(std::uint64_t value, int count, char* digits) {
   }
 }
 
+// Fixed digits by the scaling of scaled_significand, for the same reasons;
+// nullptr where that cannot decide them.
+char* scaled_fixed(char* first, char* last, double magnitude, int precision) {
+  constexpr double kLargestScaled = 1e15;
+  if (precision < 0 || precision >= static_cast<int>(std::size(kExactPowers))) return nullptr;
+  const double scaled = magnitude * kExactPowers[precision];
+  if (!(scaled < kLargestScaled)) return nullptr;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction == 0.5) return nullptr;
+  const auto value = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  int count = 1;
+  while (count < 16 && value >= static_cast<std::uint64_t>(kExactPowers[count])) ++count;
+  if (count <= precision) count = precision + 1;  // 0.ddd
+  const int length = count + (precision > 0 ? 1 : 0);
+  if (length > last - first) return nullptr;
+  char digits[24];
+  put_digits(value, count, digits);
+  const int before_point = count - precision;
+  std::memcpy(first, digits, static_cast<std::size_t>(before_point));
+  if (precision > 0) {
+    first[before_point] = '.';
+    std::memcpy(first + before_point + 1, digits + before_point,
+                static_cast<std::size_t>(precision));
+  }
+  return first + length;
+}
+
 }  // namespace
+
+char* fixed_text(char* first, char* last, double magnitude, int precision) {
+  char* end = scaled_fixed(first, last, magnitude, precision);
+  return end != nullptr ? end : number_text::fixed(first, last, magnitude, precision);
+}
 
 std::uint64_t significand(double magnitude, int count, int& exponent) {
   std::uint64_t value = 0;
@@ -252,7 +285,7 @@ void fixed(char* out, int w, int d, int k, double value) {
   }
   const bool negative = std::signbit(value);
   char buf[kDigitRoom];
-  char* end = number_text::fixed(buf, buf + sizeof buf, std::fabs(value), precision);
+  char* end = fixed_text(buf, buf + sizeof buf, std::fabs(value), precision);
   if (end == nullptr) {
     stars(out, w);
     return;

@@ -24,6 +24,10 @@ void significant_digits(double magnitude, int count, char* digits, int& exponent
 // The same digits as one integer of `count` digits (count at most 19).
 std::uint64_t significand(double magnitude, int count, int& exponent);
 
+// A finite, non-negative value correctly rounded to `precision` decimals, as
+// std::to_chars writes it in fixed form; nullptr when it does not fit.
+char* fixed_text(char* first, char* last, double magnitude, int precision);
+
 // Iw.m: right-aligned, at least m digits; Iw.0 of zero is all blanks.
 void integer(char* out, int w, int m, std::int64_t value);
 

@@ -1,4 +1,4 @@
-// The digits of the E and D fields against the exact expansion of std::to_chars.
+// The digits of the E, D and F fields against the exact expansion of std::to_chars.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,39 @@ TEST(SignificantDigits, AgreeNextToMidpointsAndPowersOfTen) {
       expect_same(power, count);
       expect_same(std::nextafter(power, INFINITY), count);
     }
+  }
+}
+
+void expect_same_fixed(double v, int precision) {
+  char want[512];
+  const auto r = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, precision);
+  char got[512];
+  const char* end = fixed_text(got, got + sizeof got, v, precision);
+  ASSERT_NE(end, nullptr) << v << " to " << precision;
+  ASSERT_EQ(std::string(static_cast<const char*>(got), end), std::string(want, r.ptr))
+      << v << " to " << precision;
+}
+
+TEST(FixedDigits, AgreeWithTheExactExpansion) {
+  for (double v : {0.0, 0.125, 0.375, 2.5, 0.05, 0.95, 9.995, 99999.5, 1.000005, 123456789.0, 0.1,
+                   1.0 / 3.0, 5e-324, 1e-320, 1.5e-7, 4.35, 1e15, 999999999999999.5, 1e23}) {
+    for (int precision = 0; precision <= 24; ++precision) expect_same_fixed(v, precision);
+  }
+  // A few ulps either side of midpoints of a few decimals, as report values
+  // often are, and values of every size.
+  std::mt19937_64 random(20270105);
+  for (int i = 0; i < 40000; ++i) {
+    const int precision = i % 8;
+    const double step = std::pow(10.0, -precision);
+    const double centre = (static_cast<double>(random() % 10000000) + 0.5) * step;
+    double v = centre;
+    for (int k = 0; k < 3; ++k) v = std::nextafter(v, 0.0);
+    for (int k = 0; k < 7; ++k, v = std::nextafter(v, INFINITY)) expect_same_fixed(v, precision);
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const double v = std::bit_cast<double>(random() >> 1);
+    if (!std::isfinite(v) || v > 1e30) continue;
+    expect_same_fixed(v, i % 12);
   }
 }
 
