@@ -99,38 +99,48 @@ std::optional<std::int32_t> parse_integer(std::string_view s) {
 // here so that the number reader never sees anything it would read differently
 // (hex, inf, nan, a '+' it rejects).
 std::optional<double> parse_real(std::string_view s) {
-  std::string normal;
-  normal.reserve(s.size());
+  // The normal form is never longer than the text. It is built on the stack
+  // for a short text: a string built a character at a time was most of
+  // reading a number in WebAssembly.
+  constexpr std::size_t kShort = 64;
+  char short_text[kShort];
+  std::string long_text;
+  char* normal = short_text;
+  if (s.size() > kShort) {
+    long_text.resize(s.size());
+    normal = long_text.data();
+  }
+  std::size_t n = 0;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') normal += '-';
+    if (s[i] == '-') normal[n++] = '-';
     ++i;
   }
   std::size_t digits = 0;
-  for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal += s[i];
+  for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal[n++] = s[i];
   if (i < s.size() && s[i] == '.') {
-    normal += s[i++];
-    for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal += s[i];
+    normal[n++] = s[i++];
+    for (; i < s.size() && is_digit(s[i]); ++i, ++digits) normal[n++] = s[i];
   }
   if (digits == 0) return std::nullopt;
   if (i < s.size()) {
     const char e = s[i];
     if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return std::nullopt;
-    normal += 'e';
+    normal[n++] = 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal[n++] = s[i++];
     std::size_t exponent_digits = 0;
-    for (; i < s.size() && is_digit(s[i]); ++i, ++exponent_digits) normal += s[i];
+    for (; i < s.size() && is_digit(s[i]); ++i, ++exponent_digits) normal[n++] = s[i];
     if (exponent_digits == 0 || i != s.size()) return std::nullopt;
   }
   double value = 0.0;
-  const char* end = normal.data() + normal.size();
-  const auto [ptr, ec] = number_text::read(normal.data(), end, value);
+  const char* end = normal + n;
+  const auto [ptr, ec] = number_text::read(normal, end, value);
   if (ptr != end) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // Too small for any double reads as zero, as a list-directed read gives;
     // too large stays an error.
-    if (below_one(normal)) return 0.0;
+    if (below_one(std::string_view(normal, n))) return 0.0;
     return std::nullopt;
   }
   if (ec != std::errc()) return std::nullopt;
@@ -185,8 +195,10 @@ class RecordScanner {
   }
 
   int repeat() const { return repeat_; }
-  const std::string& text() const { return text_; }
-  const std::string& raw() const { return raw_; }
+  // Views into the line, or into this scanner for a quoted text; valid until
+  // the next value is read.
+  std::string_view text() const { return text_view_; }
+  std::string_view raw() const { return raw_view_; }
   bool quoted() const { return quoted_; }
   int value_line() const { return value_line_; }
   std::size_t row() const { return row_; }
@@ -234,8 +246,8 @@ class RecordScanner {
     quoted_ = is_quote(line[col_]);
     if (!quoted_) {
       const std::string_view token = token_from(col_);
-      text_.assign(token);
-      raw_.assign(token);
+      text_view_ = token;
+      raw_view_ = token;
       col_ += token.size();
       return;
     }
@@ -270,6 +282,8 @@ class RecordScanner {
       raw_ += token_from(col_);
       throw ReadError(static_cast<int>(row_) + 1, expected, raw_);
     }
+    text_view_ = text_;
+    raw_view_ = raw_;
   }
 
   const std::vector<std::string>& lines_;
@@ -281,6 +295,8 @@ class RecordScanner {
   bool quoted_ = false;
   std::string text_;
   std::string raw_;
+  std::string_view text_view_;
+  std::string_view raw_view_;
 };
 
 // One value of a record, converted for its target but not yet stored.
@@ -298,13 +314,13 @@ StagedValue convert(const ReadTarget& target, const RecordScanner& scan) {
   switch (target.kind) {
     case ReadTarget::Kind::Integer: {
       const auto value = scan.quoted() ? std::nullopt : parse_integer(scan.text());
-      if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
+      if (!value) throw ReadError(scan.value_line(), expected, std::string(scan.raw()));
       v.integer = *value;
       break;
     }
     case ReadTarget::Kind::Real: {
       const auto value = scan.quoted() ? std::nullopt : parse_real(scan.text());
-      if (!value) throw ReadError(scan.value_line(), expected, scan.raw());
+      if (!value) throw ReadError(scan.value_line(), expected, std::string(scan.raw()));
       v.real = *value;
       break;
     }
@@ -513,7 +529,7 @@ void FreeReader::read_record(const deck::Record* record,
         states.push_back(item == RecordScanner::Item::Value ? FieldState::Given : FieldState::Null);
         written.push_back(item == RecordScanner::Item::Value &&
                                   target.kind != ReadTarget::Kind::Text
-                              ? scan.raw()
+                              ? std::string(scan.raw())
                               : std::string());
       }
     }
