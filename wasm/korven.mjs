@@ -34,7 +34,9 @@
 //                        node_reactions, earth_pressure, monitor},
 //               column_units: {table: {column: label}}, py_curves: [{source, station,
 //               depth, y, p}] }]
-// The tables' columns are those of include/korven/columns.h.
+// The tables' columns are those of include/korven/columns.h. The columns and
+// the curves' y and p of a problem are views into two buffers, one of its reals
+// and one of its integers; a transfer list names each buffer once.
 //
 // `design(text, request)` runs the design checks of korven::design (one
 // analysis at a time: the module has no threads). `request` has the keys of a

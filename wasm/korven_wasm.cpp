@@ -25,11 +25,11 @@
 // The tables and p-y curves of a problem cross in one call: one embind call
 // per column and curve field took over a quarter of a numbers-only analysis of
 // a long wall. Every real crosses in one block and every integer in another,
-// and the columns are views into them: a typed array of its own per column cost
-// as much as the rest of the hand-off. The names and units of the columns come
-// as a schema, the same for every problem of a unit system, which the module's
-// JavaScript reads once; reading them from text at every call cost as much
-// again. Schema lines, fields tab-separated:
+// and the columns are views into them: two copies out of the module's memory
+// rather than one per column. The names and units of the columns come as a
+// schema, the same for every problem of a unit system, which the module's
+// JavaScript reads once; splitting them out of a text at every call was more
+// than half of this call's time. Schema lines, fields tab-separated:
 //   T name                  a table begins
 //   R|I column unit         a column of reals or of ints
 // and the words, 32-bit: the reals' address and count, the ints' address and
