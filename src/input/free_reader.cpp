@@ -166,7 +166,7 @@ class RecordScanner {
  public:
   enum class Item : std::uint8_t { Value, Null, End };
 
-  RecordScanner(const std::vector<std::string>& lines, std::size_t first_row)
+  RecordScanner(const std::vector<std::string_view>& lines, std::size_t first_row)
       : lines_(lines), row_(first_row) {}
 
   // The next item; `expected` names the field it is for, for error messages.
@@ -204,7 +204,7 @@ class RecordScanner {
   std::size_t row() const { return row_; }
 
  private:
-  const std::string& current() const { return lines_[row_]; }
+  std::string_view current() const { return lines_[row_]; }
 
   [[noreturn]] void end_of_file(const char* expected) const {
     throw ReadError(std::max(1, static_cast<int>(lines_.size())), expected, "end of file");
@@ -214,7 +214,7 @@ class RecordScanner {
   void seek_nonblank(const char* expected) {
     for (;;) {
       if (row_ >= lines_.size()) end_of_file(expected);
-      const std::string& line = current();
+      const std::string_view line = current();
       while (col_ < line.size() && is_blank(line[col_])) ++col_;
       if (col_ < line.size()) return;
       ++row_;
@@ -223,7 +223,7 @@ class RecordScanner {
   }
 
   std::string_view token_from(std::size_t start) const {
-    const std::string& line = current();
+    const std::string_view line = current();
     std::size_t end = start;
     while (end < line.size() && !is_separator(line[end])) ++end;
     return std::string_view(line).substr(start, end - start);
@@ -231,7 +231,7 @@ class RecordScanner {
 
   // "r*" in front of a value: r copies of it, or r null values when nothing follows.
   int read_repeat_count(const char* expected) {
-    const std::string& line = current();
+    const std::string_view line = current();
     std::size_t end = col_;
     while (end < line.size() && is_digit(line[end])) ++end;
     if (end == col_ || end == line.size() || line[end] != '*') return 1;
@@ -242,7 +242,7 @@ class RecordScanner {
   }
 
   void read_value(const char* expected) {
-    const std::string& line = current();
+    const std::string_view line = current();
     quoted_ = is_quote(line[col_]);
     if (!quoted_) {
       const std::string_view token = token_from(col_);
@@ -266,7 +266,7 @@ class RecordScanner {
         if (row_ >= lines_.size()) end_of_file(expected);
         continue;
       }
-      const std::string& line = current();
+      const std::string_view line = current();
       const char c = line[col_++];
       if (c != quote) {
         text_ += c;
@@ -286,7 +286,7 @@ class RecordScanner {
     raw_view_ = raw_;
   }
 
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string_view>& lines_;
   std::size_t row_;
   std::size_t col_ = 0;
   bool after_comma_ = true;
@@ -410,14 +410,18 @@ ReadError::ReadError(int line, std::string expected, std::string found)
       expected_(std::move(expected)),
       found_(std::move(found)) {}
 
-FreeReader::FreeReader(std::string_view content) {
+FreeReader::FreeReader(std::string_view content)
+    : text_(std::make_shared<const std::string>(content)) {
+  // The lines are views into one copy of the text: a string of its own per
+  // line was an allocation per line of every deck and hand-off read.
+  const std::string_view text = *text_;
   std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos) end = content.size();
-    if (end > start && content[end - 1] == '\r') --end;
-    lines_.emplace_back(content.substr(start, end - start));
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r') --end;
+    lines_.push_back(text.substr(start, end - start));
     start = next;
   }
 }
@@ -446,7 +450,7 @@ FreeReader FreeReader::from_file(const std::string& path) {
 std::string FreeReader::read_line() {
   if (at_end())
     throw ReadError(std::max(1, static_cast<int>(lines_.size())), "a record", "end of file");
-  return lines_[next_line_++];
+  return std::string(lines_[next_line_++]);
 }
 
 std::string FreeReader::read_title(std::size_t keep, std::size_t pad) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -93,7 +94,8 @@ class FreeReader {
  private:
   void read_record(const deck::Record* record, std::initializer_list<ReadTarget> targets);
 
-  std::vector<std::string> lines_;
+  std::shared_ptr<const std::string> text_;  // shared by copies, so the views stay valid
+  std::vector<std::string_view> lines_;
   std::size_t next_line_ = 0;
   std::vector<DeckRecord>* records_ = nullptr;
   const char* const* group_ = nullptr;
