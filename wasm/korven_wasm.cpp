@@ -85,6 +85,52 @@ EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* s
 });
 // clang-format on
 
+// The summary of a problem in one call, for the same reason: a property set
+// from the module per field took as long as the whole table hand-off. The
+// numbers in the order below (integers as doubles; the levels after a flag
+// that says whether the problem has them), the title in UTF-8, the outcome's
+// slug, and the units as lines "key<tab>label", the same for every problem of
+// a unit system and read once. The failure text is set by the caller.
+// clang-format off
+EM_JS(void, korven_put_summary, (emscripten::EM_VAL problem_handle, const double* numbers,
+                                 const char* title, const char* outcome, const char* units_text), {
+  var d = Emval.toValue(problem_handle);
+  var n = numbers >>> 3;
+  d.problem = HEAPF64[n];
+  d.title = UTF8ToString(title);
+  d.outcome = UTF8ToString(outcome);
+  d.failure = null;  // the caller's; set here to keep the keys' order
+  d.iterations = HEAPF64[n + 1];
+  d.unit_system = HEAPF64[n + 2];
+  d.increments = HEAPF64[n + 3];
+  d.increment_length = HEAPF64[n + 4];
+  d.max_deflection = HEAPF64[n + 5];
+  d.max_deflection_depth = HEAPF64[n + 6];
+  d.max_moment = HEAPF64[n + 7];
+  d.max_moment_depth = HEAPF64[n + 8];
+  d.max_shear = HEAPF64[n + 9];
+  d.max_shear_depth = HEAPF64[n + 10];
+  d.max_soil_reaction = HEAPF64[n + 11];
+  d.max_soil_reaction_depth = HEAPF64[n + 12];
+  d.stations_exceeded = HEAPF64[n + 13];
+  if (HEAPF64[n + 14]) {
+    d.excavation = HEAPF64[n + 15];
+    d.water_backfill = HEAPF64[n + 16];
+    d.water_excavation = HEAPF64[n + 17];
+  }
+  var cache = Module["korvenUnits"] || (Module["korvenUnits"] = new Map());
+  var key = UTF8ToString(units_text);
+  var pairs = cache.get(key);
+  if (!pairs) {
+    pairs = key.split("\n").filter(function(row) { return row; }).map(function(row) { return row.split("\t"); });
+    cache.set(key, pairs);
+  }
+  var units = {};
+  for (var i = 0; i < pairs.length; ++i) units[pairs[i][0]] = pairs[i][1];
+  d.units = units;
+});
+// clang-format on
+
 namespace {
 
 using emscripten::val;
@@ -119,36 +165,38 @@ class TextMaker {
 
 val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
   const korven::ProblemSummary& s = p.summary;
-  val d = val::object();
-  d.set("problem", s.problem);
-  d.set("title", val(p.title));  // UTF-8 from the engine, as embind reads a std::string
-  d.set("outcome", std::string(korven::outcome_slug(s.outcome)));
-  d.set("failure", text(s.failure));
-  d.set("iterations", s.iterations);
-  d.set("unit_system", p.unit_system);
-  d.set("increments", p.increments);
-  d.set("increment_length", p.increment_length);
-  d.set("max_deflection", s.max_deflection);
-  d.set("max_deflection_depth", s.max_deflection_depth);
-  d.set("max_moment", s.max_moment);
-  d.set("max_moment_depth", s.max_moment_depth);
-  d.set("max_shear", s.max_shear);
-  d.set("max_shear_depth", s.max_shear_depth);
-  d.set("max_soil_reaction", s.max_soil_reaction);
-  d.set("max_soil_reaction_depth", s.max_soil_reaction_depth);
-  d.set("stations_exceeded", s.stations_exceeded);
-  if (p.levels) {
-    d.set("excavation", p.levels->excavation);
-    d.set("water_backfill", p.levels->water_backfill);
-    d.set("water_excavation", p.levels->water_excavation);
-  }
-  val units = val::object();
+  const bool levels = p.levels.has_value();
+  const double numbers[] = {static_cast<double>(s.problem),
+                            static_cast<double>(s.iterations),
+                            static_cast<double>(p.unit_system),
+                            static_cast<double>(p.increments),
+                            p.increment_length,
+                            s.max_deflection,
+                            s.max_deflection_depth,
+                            s.max_moment,
+                            s.max_moment_depth,
+                            s.max_shear,
+                            s.max_shear_depth,
+                            s.max_soil_reaction,
+                            s.max_soil_reaction_depth,
+                            static_cast<double>(s.stations_exceeded),
+                            levels ? 1.0 : 0.0,
+                            levels ? p.levels->excavation : 0.0,
+                            levels ? p.levels->water_backfill : 0.0,
+                            levels ? p.levels->water_excavation : 0.0};
+  std::string units;
   for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
     if (k.kind != korven::UnitKind::None) {
-      units.set(std::string(k.key), std::string(korven::unit_label(k.kind, p.unit_system)));
+      units += k.key;
+      units += '\t';
+      units += korven::unit_label(k.kind, p.unit_system);
+      units += '\n';
     }
   }
-  d.set("units", units);
+  val d = val::object();
+  korven_put_summary(d.as_handle(), numbers, p.title.c_str(),
+                     std::string(korven::outcome_slug(s.outcome)).c_str(), units.c_str());
+  d.set("failure", text(s.failure));
   return d;
 }
 
