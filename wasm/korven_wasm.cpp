@@ -22,51 +22,71 @@
 #include "korven/outcomes.h"
 #include "korven/text.h"
 
-// The tables and p-y curves of a problem cross in one call: one embind call
-// per column and curve field took over a quarter of a numbers-only analysis of
-// a long wall. Every real crosses in one block and every integer in another,
-// and the columns are views into them: two copies out of the module's memory
-// rather than one per column. The names and units of the columns come as a
-// schema, the same for every problem of a unit system, which the module's
-// JavaScript reads once; splitting them out of a text at every call was more
-// than half of this call's time. Schema lines, fields tab-separated:
+// A problem's results cross in one call: one embind call per field, column
+// and curve took over a quarter of a numbers-only analysis of a long wall.
+// Every real of the tables and curves crosses in one block and every integer in
+// another, and the columns are views into them: two copies out of the module's
+// memory rather than one per column. The keys of the summary and the names and
+// units of the columns come as a schema, which depends on the unit system and
+// on whether the problem has levels alone: the module's JavaScript keeps it
+// under that id, and it crosses only when the JavaScript lacks it. Building
+// and splitting it at every call was more than half of this call's time.
+// Schema lines, fields tab-separated:
+//   N key                   a number of the summary: the next of `numbers`
+//   U key label             a unit of the problem's unit system
 //   T name                  a table begins
 //   R|I column unit         a column of reals or of ints
-// and the words, 32-bit: the reals' address and count, the ints' address and
-// count; per column of the schema, its offset in its block and its count; the
-// p-y curves' offset in the ints and count, per curve seven ints: source,
-// station, and the offsets in the reals of its depth, of y, y's count, of p,
-// p's count. The blocks are copies; the module's memory does not grow during
-// the call. The body is JavaScript, which clang-format would break.
+// The title (UTF-8) and the outcome's slug come as texts; the failure text is
+// the caller's. The words, 32-bit: the reals' address and count, the ints'
+// address and count; per column of the schema, its offset in its block and its
+// count; the p-y curves' offset in the ints and count, per curve seven ints:
+// source, station, and the offsets in the reals of its depth, of y, y's count,
+// of p, p's count. The blocks are copies; the module's memory does not grow
+// during the call. The body is JavaScript, which clang-format would break.
 // clang-format off
-EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* schema_text,
-                                const std::int32_t* words), {
-  var problem = Emval.toValue(problem_handle);
+EM_JS(int, korven_has_schema, (int schema_id), {
+  return Module["korvenSchemas"] && Module["korvenSchemas"].has(schema_id) ? 1 : 0;
+});
+
+EM_JS(void, korven_put_problem, (emscripten::EM_VAL problem_handle, int schema_id,
+                                 const char* schema_text, const char* title, const char* outcome,
+                                 const double* numbers, const std::int32_t* words), {
+  var d = Emval.toValue(problem_handle);
   var schemas = Module["korvenSchemas"] || (Module["korvenSchemas"] = new Map());
-  var key = UTF8ToString(schema_text);
-  var schema = schemas.get(key);
+  var schema = schemas.get(schema_id);
   if (!schema) {
-    schema = [];
-    var rows = key.split("\n");
+    schema = { numbers: [], units: [], tables: [] };
+    var rows = UTF8ToString(schema_text).split("\n");
     for (var i = 0; i < rows.length; ++i) {
       var f = rows[i].split("\t");
-      if (f[0] === "T") schema.push({ name: f[1], columns: [] });
+      if (f[0] === "N") schema.numbers.push(f[1]);
+      else if (f[0] === "U") schema.units.push([f[1], f[2]]);
+      else if (f[0] === "T") schema.tables.push({ name: f[1], columns: [] });
       else if (f[0] === "R" || f[0] === "I") {
-        schema[schema.length - 1].columns.push({ name: f[1], unit: f[2], real: f[0] === "R" });
+        schema.tables[schema.tables.length - 1].columns.push({ name: f[1], unit: f[2], real: f[0] === "R" });
       }
     }
-    schemas.set(key, schema);
+    schemas.set(schema_id, schema);
   }
+  d.problem = HEAPF64[numbers >>> 3];
+  d.title = UTF8ToString(title);
+  d.outcome = UTF8ToString(outcome);
+  d.failure = null;  // the caller's; set here to keep the keys' order
+  for (var n = 1; n < schema.numbers.length; ++n) d[schema.numbers[n]] = HEAPF64[(numbers >>> 3) + n];
+  var units = {};
+  for (var u = 0; u < schema.units.length; ++u) units[schema.units[u][0]] = schema.units[u][1];
+  d.units = units;
+
   var w = words >>> 2;
   var reals = HEAPF64.slice(HEAPU32[w] >>> 3, (HEAPU32[w] >>> 3) + HEAP32[w + 1]);
   var ints = HEAP32.slice(HEAPU32[w + 2] >>> 2, (HEAPU32[w + 2] >>> 2) + HEAP32[w + 3]);
   var k = w + 4;
   var tables = {};
-  var units = {};
-  for (var t = 0; t < schema.length; ++t) {
-    var table = tables[schema[t].name] = {};
-    var unit = units[schema[t].name] = {};
-    var columns = schema[t].columns;
+  var columnUnits = {};
+  for (var t = 0; t < schema.tables.length; ++t) {
+    var table = tables[schema.tables[t].name] = {};
+    var unit = columnUnits[schema.tables[t].name] = {};
+    var columns = schema.tables[t].columns;
     for (var c = 0; c < columns.length; ++c, k += 2) {
       var at = HEAP32[k];
       table[columns[c].name] = (columns[c].real ? reals : ints).subarray(at, at + HEAP32[k + 1]);
@@ -79,55 +99,9 @@ EM_JS(void, korven_put_tables, (emscripten::EM_VAL problem_handle, const char* s
                   y: reals.subarray(ints[q + 3], ints[q + 3] + ints[q + 4]),
                   p: reals.subarray(ints[q + 5], ints[q + 5] + ints[q + 6]) });
   }
-  problem.tables = tables;
-  problem.column_units = units;
-  problem.py_curves = curves;
-});
-// clang-format on
-
-// The summary of a problem in one call, for the same reason: a property set
-// from the module per field took as long as the whole table hand-off. The
-// numbers in the order below (integers as doubles; the levels after a flag
-// that says whether the problem has them), the title in UTF-8, the outcome's
-// slug, and the units as lines "key<tab>label", the same for every problem of
-// a unit system and read once. The failure text is set by the caller.
-// clang-format off
-EM_JS(void, korven_put_summary, (emscripten::EM_VAL problem_handle, const double* numbers,
-                                 const char* title, const char* outcome, const char* units_text), {
-  var d = Emval.toValue(problem_handle);
-  var n = numbers >>> 3;
-  d.problem = HEAPF64[n];
-  d.title = UTF8ToString(title);
-  d.outcome = UTF8ToString(outcome);
-  d.failure = null;  // the caller's; set here to keep the keys' order
-  d.iterations = HEAPF64[n + 1];
-  d.unit_system = HEAPF64[n + 2];
-  d.increments = HEAPF64[n + 3];
-  d.increment_length = HEAPF64[n + 4];
-  d.max_deflection = HEAPF64[n + 5];
-  d.max_deflection_depth = HEAPF64[n + 6];
-  d.max_moment = HEAPF64[n + 7];
-  d.max_moment_depth = HEAPF64[n + 8];
-  d.max_shear = HEAPF64[n + 9];
-  d.max_shear_depth = HEAPF64[n + 10];
-  d.max_soil_reaction = HEAPF64[n + 11];
-  d.max_soil_reaction_depth = HEAPF64[n + 12];
-  d.stations_exceeded = HEAPF64[n + 13];
-  if (HEAPF64[n + 14]) {
-    d.excavation = HEAPF64[n + 15];
-    d.water_backfill = HEAPF64[n + 16];
-    d.water_excavation = HEAPF64[n + 17];
-  }
-  var cache = Module["korvenUnits"] || (Module["korvenUnits"] = new Map());
-  var key = UTF8ToString(units_text);
-  var pairs = cache.get(key);
-  if (!pairs) {
-    pairs = key.split("\n").filter(function(row) { return row; }).map(function(row) { return row.split("\t"); });
-    cache.set(key, pairs);
-  }
-  var units = {};
-  for (var i = 0; i < pairs.length; ++i) units[pairs[i][0]] = pairs[i][1];
-  d.units = units;
+  d.tables = tables;
+  d.column_units = columnUnits;
+  d.py_curves = curves;
 });
 // clang-format on
 
@@ -163,45 +137,47 @@ class TextMaker {
   val decoder_;
 };
 
-val summary_of(const korven::ProblemResult& p, const TextMaker& text) {
-  const korven::ProblemSummary& s = p.summary;
-  const bool levels = p.levels.has_value();
-  const double numbers[] = {static_cast<double>(s.problem),
-                            static_cast<double>(s.iterations),
-                            static_cast<double>(p.unit_system),
-                            static_cast<double>(p.increments),
-                            p.increment_length,
-                            s.max_deflection,
-                            s.max_deflection_depth,
-                            s.max_moment,
-                            s.max_moment_depth,
-                            s.max_shear,
-                            s.max_shear_depth,
-                            s.max_soil_reaction,
-                            s.max_soil_reaction_depth,
-                            static_cast<double>(s.stations_exceeded),
-                            levels ? 1.0 : 0.0,
-                            levels ? p.levels->excavation : 0.0,
-                            levels ? p.levels->water_backfill : 0.0,
-                            levels ? p.levels->water_excavation : 0.0};
-  std::string units;
-  for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
-    if (k.kind != korven::UnitKind::None) {
-      units += k.key;
-      units += '\t';
-      units += korven::unit_label(k.kind, p.unit_system);
-      units += '\n';
-    }
-  }
-  val d = val::object();
-  korven_put_summary(d.as_handle(), numbers, p.title.c_str(),
-                     std::string(korven::outcome_slug(s.outcome)).c_str(), units.c_str());
-  d.set("failure", text(s.failure));
-  return d;
-}
-
-void tables_of(const korven::ProblemResult& p, val& problem) {
+val problem_of(const korven::ProblemResult& p, const TextMaker& text) {
+  const int schema_id = 2 * p.unit_system + (p.levels ? 1 : 0);
+  const bool send_schema = korven_has_schema(schema_id) == 0;
   std::string schema;
+  const auto row = [&](char kind, auto... fields) {
+    if (!send_schema) return;
+    schema += kind;
+    ((schema += '\t', schema += fields), ...);
+    schema += '\n';
+  };
+  // The summary's numbers, problem first; the keys' order is the object's.
+  const korven::ProblemSummary& s = p.summary;
+  std::vector<double> numbers;
+  const auto number = [&](std::string_view key, double value) {
+    row('N', key);
+    numbers.push_back(value);
+  };
+  number("problem", s.problem);
+  number("iterations", s.iterations);
+  number("unit_system", p.unit_system);
+  number("increments", p.increments);
+  number("increment_length", p.increment_length);
+  number("max_deflection", s.max_deflection);
+  number("max_deflection_depth", s.max_deflection_depth);
+  number("max_moment", s.max_moment);
+  number("max_moment_depth", s.max_moment_depth);
+  number("max_shear", s.max_shear);
+  number("max_shear_depth", s.max_shear_depth);
+  number("max_soil_reaction", s.max_soil_reaction);
+  number("max_soil_reaction_depth", s.max_soil_reaction_depth);
+  number("stations_exceeded", s.stations_exceeded);
+  if (p.levels) {
+    number("excavation", p.levels->excavation);
+    number("water_backfill", p.levels->water_backfill);
+    number("water_excavation", p.levels->water_excavation);
+  }
+  for (const korven::UnitKindInfo& k : korven::kUnitKinds) {
+    if (k.kind != korven::UnitKind::None)
+      row('U', k.key, korven::unit_label(k.kind, p.unit_system));
+  }
+
   std::vector<double> reals;
   std::vector<std::int32_t> ints;
   std::vector<std::int32_t> words(4);
@@ -211,22 +187,11 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
     return at;
   };
   korven::for_each_column(
-      p,
-      [&](std::string_view name) {
-        schema += 'T';
-        schema += '\t';
-        schema += name;
-        schema += '\n';
-      },
+      p, [&](std::string_view name) { row('T', name); },
       [&](std::string_view, const auto& column, const auto& values) {
         using Value = typename std::decay_t<decltype(values)>::value_type;
         constexpr bool kReal = std::is_same_v<Value, double>;
-        schema += kReal ? 'R' : 'I';
-        schema += '\t';
-        schema += column.name;
-        schema += '\t';
-        schema += korven::unit_label(column.unit, p.unit_system);
-        schema += '\n';
+        row(kReal ? 'R' : 'I', column.name, korven::unit_label(column.unit, p.unit_system));
         if constexpr (kReal) {
           words.push_back(append(reals, values));
         } else {
@@ -252,7 +217,13 @@ void tables_of(const korven::ProblemResult& p, val& problem) {
   words[1] = static_cast<std::int32_t>(reals.size());
   words[2] = address(ints.data());
   words[3] = static_cast<std::int32_t>(ints.size());
-  korven_put_tables(problem.as_handle(), schema.c_str(), words.data());
+
+  val d = val::object();
+  korven_put_problem(d.as_handle(), schema_id, schema.c_str(), p.title.c_str(),
+                     std::string(korven::outcome_slug(s.outcome)).c_str(), numbers.data(),
+                     words.data());
+  d.set("failure", text(s.failure));
+  return d;
 }
 
 bool flag(const val& options, const char* name, bool otherwise) {
@@ -307,9 +278,7 @@ val analyse(const std::string& input, const val& options) {
     out.set("pressure_handoff", text.optional(a.pressure_handoff));
     val problems = val::array();
     for (const korven::ProblemResult& p : a.problems) {
-      val problem = summary_of(p, text);
-      tables_of(p, problem);
-      problems.call<void>("push", problem);
+      problems.call<void>("push", problem_of(p, text));
     }
     out.set("problems", problems);
   } catch (const std::exception& e) {
