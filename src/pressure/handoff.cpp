@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <string>
 
 #include "input/free_reader.h"
@@ -48,10 +47,9 @@ double as_read_back(double value, int row) {
   // operands give a correctly rounded product or quotient.
   const int power = exponent - (kDigits - 1);
   double rounded = 0.0;
-  constexpr auto kLargestPower = static_cast<int>(std::size(edit::kExactPowers)) - 1;
-  if (power >= 0 && power <= kLargestPower) {
+  if (power >= 0 && power <= edit::kLargestExactPower) {
     rounded = mantissa * edit::kExactPowers[power];
-  } else if (power < 0 && power >= -kLargestPower) {
+  } else if (power < 0 && power >= -edit::kLargestExactPower) {
     rounded = mantissa / edit::kExactPowers[-power];
   } else {
     const std::string text = std::to_string(mantissa) + "e" + std::to_string(power);

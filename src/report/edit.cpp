@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -101,7 +100,6 @@ void exact_digits(double magnitude, int count, char* digits, int& exponent) {
 // so in WebAssembly.
 bool scaled_significand(double magnitude, int count, std::uint64_t& significand, int& exponent) {
   constexpr int kLargestCount = 15;
-  constexpr auto kLargestPower = static_cast<int>(std::size(kExactPowers)) - 1;
   if (magnitude == 0.0 && count >= 1) {  // much of a pressure table
     significand = 0;
     exponent = 0;
@@ -120,7 +118,7 @@ bool scaled_significand(double magnitude, int count, std::uint64_t& significand,
   const double upper = kExactPowers[count];
   for (int tries = 0; tries < 3; ++tries) {
     const int power = count - 1 - k;
-    if (power > kLargestPower || power < -kLargestPower) return false;
+    if (power > kLargestExactPower || power < -kLargestExactPower) return false;
     const double scaled =
         power >= 0 ? magnitude * kExactPowers[power] : magnitude / kExactPowers[-power];
     if (scaled < lower) {
@@ -162,7 +160,7 @@ void put_digits(std::uint64_t value, int count, char* digits) {
 // nullptr where that cannot decide them.
 char* scaled_fixed(char* first, char* last, double magnitude, int precision) {
   constexpr double kLargestScaled = 1e15;
-  if (precision < 0 || precision >= static_cast<int>(std::size(kExactPowers))) return nullptr;
+  if (precision < 0 || precision > kLargestExactPower) return nullptr;
   const double scaled = magnitude * kExactPowers[precision];
   if (!(scaled < kLargestScaled)) return nullptr;
   const double whole = std::floor(scaled);

@@ -4,6 +4,7 @@
 // does it (correctly rounded, asterisks when the field is too narrow).
 
 #include <cstdint>
+#include <iterator>
 
 namespace korven::edit {
 
@@ -14,6 +15,7 @@ inline constexpr int kMaxWidth = 255;
 inline constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr int kLargestExactPower = static_cast<int>(std::size(kExactPowers)) - 1;
 
 // The first `count` significant digits of a finite, non-negative value,
 // correctly rounded, into `digits` (count characters, no point), and the

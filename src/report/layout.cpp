@@ -475,35 +475,30 @@ class Writer {
 
   // The line is built in a buffer and goes to the channel's line once per
   // line: a string append per field and literal was a tenth of a
-  // numbers-only analysis in WebAssembly.
+  // numbers-only analysis in WebAssembly. Room for n more characters, or
+  // nullptr for a literal or text longer than the buffer (a field never is).
   char* room(std::size_t n) {
-    if (used_ + n > pending_.size()) flush();
-    // A field is at most kMaxWidth wide; a longer literal or text goes straight on.
+    if (n > pending_.size() - used_) flush();
+    if (n > pending_.size()) return nullptr;
     char* at = pending_.data() + used_;
     used_ += n;
     return at;
   }
 
   void put(const char* text, std::size_t n) {
-    if (n > pending_.size() - used_) {
-      flush();
-      if (n > pending_.size()) {
-        line_.append(text, n);
-        return;
-      }
+    if (char* at = room(n)) {
+      std::memcpy(at, text, n);
+    } else {
+      line_.append(text, n);
     }
-    std::memcpy(room(n), text, n);
   }
 
   void put_blanks(std::size_t n) {
-    if (n > pending_.size() - used_) {
-      flush();
-      if (n > pending_.size()) {
-        line_.append(n, ' ');
-        return;
-      }
+    if (char* at = room(n)) {
+      std::memset(at, ' ', n);
+    } else {
+      line_.append(n, ' ');
     }
-    std::memset(room(n), ' ', n);
   }
 
   void flush() {
